@@ -1,0 +1,12 @@
+# CMake generated Testfile for 
+# Source directory: /work/main
+# Build directory: /work/main/build
+# 
+# This file includes the relevant testing commands required for 
+# testing this directory and lists subdirectories to be tested as well.
+subdirs("console")
+subdirs("salvari")
+subdirs("revoza")
+subdirs("tools")
+subdirs("sample")
+subdirs("tests")

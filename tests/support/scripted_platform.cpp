@@ -1,0 +1,77 @@
+#include "support/scripted_platform.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+#include "console/code_page.h"
+
+namespace testing_support {
+
+TempDir::TempDir() {
+    std::random_device random;
+    auto base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        auto candidate = base / ("salvari-test-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate)) {
+            root = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary directory");
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    // Tests take rights away to provoke failures; give them back so that removal works.
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+        std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
+                                 ignored);
+    std::filesystem::remove_all(root, ignored);
+}
+
+void TempDir::writeFile(std::string_view relativePath, std::string_view bytes) const {
+    auto path = root / relativePath;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!file) throw std::runtime_error("cannot write " + path.string());
+}
+
+std::string TempDir::readFile(std::string_view relativePath) const {
+    std::ifstream file(root / relativePath, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+}
+
+bool TempDir::exists(std::string_view relativePath) const { return std::filesystem::exists(root / relativePath); }
+
+void RecordingPrinter::write(std::string_view bytes, console::Place where) {
+    if (failWith != 0) console::raiseRunError(failWith, "LPT1", "printer failure (test)", where);
+    printed += bytes;
+}
+
+void RecordingPrinter::endJob(console::Place) { ++jobs; }
+
+int ScriptedPlatform::run(const console::ProgramBody& body) {
+    std::ostringstream outStream, errStream;
+    int code = console::runProgram("test", platform, body, outStream, errStream);
+    out = outStream.str();
+    err = errStream.str();
+    return code;
+}
+
+std::string ScriptedPlatform::text(int fromX, int toX, int y) const {
+    std::string result;
+    for (int x = fromX; x <= toX; ++x) console::appendUtf8(result, console::displayGlyph(cell(x, y).ch));
+    return result;
+}
+
+std::string cp(std::string_view utf8) { return console::utf8ToCp437(utf8); }
+
+}  // namespace testing_support
