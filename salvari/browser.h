@@ -1,0 +1,121 @@
+// The tips browser: its program-wide state, zero at start, and its routines, defined across
+// one source file per feature (startup, furniture, game_list, ordering, viewer_layout,
+// viewer_keys, help, search, save, print).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "console/platform.h"
+#include "console/short_string.h"
+
+namespace salvari {
+
+using console::ShortString;
+
+constexpr int maxGames = 500;
+constexpr int maxTipLines = 400;
+constexpr int tipLineWidth = 78;
+constexpr int tipRecordSize = 256;
+constexpr int indexRecordSize = 2 + (maxGames + 1) * 41;  // 20543
+
+struct Browser {
+    explicit Browser(console::Platform& platform)
+        : console(platform.console), files(platform.files), clock(platform.clock), printer(platform.printer) {}
+
+    console::TextConsole& console;
+    console::FileSystem& files;
+    console::Clock& clock;
+    console::Printer& printer;
+
+    // Settings (startup.cpp).
+    std::array<ShortString<255>, 7> settingsLines{};  // lines 1..6 of asetus.cfg
+    std::int16_t listColour = 0;
+    std::int16_t viewerColour = 0;
+    std::int16_t orderMode = 0;
+    std::int16_t sizeMode = 0;
+    bool centreNames = false;
+
+    // The game index.
+    std::int16_t gameCount = 0;
+    std::array<ShortString<40>, maxGames + 1> gameNames{};
+
+    // Windows and the games list.
+    std::int16_t winX = 0;
+    std::int16_t winY = 0;
+    std::int16_t currentGame = 0;
+    std::int16_t nameColumn = 0;
+    std::uint8_t lastKey = 0;
+    bool inViewer = false;
+    bool reorderPending = false;
+
+    // Ordering and tip-file names.
+    std::array<std::int16_t, maxGames + 1> alphaIndex{};
+    std::array<ShortString<10>, maxGames + 1> tipFileNames{};
+
+    // The tip text and the viewer.
+    std::array<ShortString<tipLineWidth>, maxTipLines + 1> tipLines{};
+    std::int16_t tipLineCount = 0;
+    std::int16_t viewTop = 0;
+    std::int16_t viewWidth = 0;
+    std::int16_t minViewWidth = 0;
+    std::int16_t viewHeight = 0;
+    std::array<std::int16_t, 17> rowOffsets{};  // 1..16
+    bool redrawRows = false;
+
+    // startup.cpp
+    void run();  // the program: start-up, then runGameList, which ends it
+    void readSettings();
+    void loadGameIndex();
+    void drawBanner();
+
+    // furniture.cpp
+    void drawMessageBox();
+    void clearWorkArea();
+    void waitWithClock();
+
+    // game_list.cpp
+    void drawListFrame();
+    void drawListRows();
+    void drawListFooter();
+    void runGameList();
+    void endProgram();  // the exit sequence after Esc
+
+    // ordering.cpp
+    void buildAlphaOrder();
+    void buildTipFileName();
+
+    // viewer_layout.cpp
+    void runTipViewer();
+    void loadTipFile();
+    void showMissingTipFile();
+    void computeRowOffsets();
+    void drawAutoViewerFrame();
+    void drawFullViewerFrame();
+    void paintViewer();
+    void padTipLine(int line);
+    void clearViewerArea();
+
+    // viewer_keys.cpp
+    void runViewerKeys();
+    void growViewer();
+    void shrinkViewer();
+    void leaveViewer();
+
+    // help.cpp
+    void showHelp();
+
+    // search.cpp, save.cpp, print.cpp
+    void runSearch();
+    void saveTips();
+    void printTips();
+
+    // Shared look-ups.
+    int gameAtPosition(int position) const;  // the game number a list position shows
+    std::string_view nameOfGame(int game) const;  // empty outside 0..500
+    bool clickOn() const;  // settings line 1 turns the key click on
+};
+
+}  // namespace salvari
