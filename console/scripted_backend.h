@@ -6,6 +6,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "clock.h"
@@ -53,6 +54,9 @@ public:
     ScriptedBackend& pause(long milliseconds);
     // Queues a Ctrl+Break: the byte 3, which ends the program while the break stop is on.
     ScriptedBackend& ctrlBreak();
+    // A Ctrl+Break from outside the key stream (an interrupt signal), seen by the console at
+    // its next write or key read.
+    void signalBreak() { breakSignalled = true; }
     bool scriptDone() const { return script.empty(); }
 
     void writeLineOutput(std::string_view cp437) override;
@@ -61,6 +65,7 @@ public:
     void releaseScreen() override;
     void finish(const ScreenGrid& grid, int epilogueRows) override;
     std::optional<std::uint8_t> readKeyByte(int timeoutMs) override;
+    bool takeBreakSignal() override { return std::exchange(breakSignalled, false); }
     void beep() override;
     void startTone(int hz) override;
     void stopTone() override;
@@ -85,6 +90,7 @@ private:
     };
     ScriptedClock& clock;
     std::deque<Step> script;
+    bool breakSignalled = false;
 };
 
 }  // namespace console

@@ -44,6 +44,11 @@ void TextConsole::checkBreak() {
     }
 }
 
+void TextConsole::setBreakCheck(bool on) {
+    if (breakCheck && !on && backend.takeBreakSignal()) breakPending = true;
+    breakCheck = on;
+}
+
 void TextConsole::write(std::string_view cp437) {
     checkBreak();
     if (phase == Phase::Line) backend.writeLineOutput(cp437);

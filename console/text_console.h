@@ -59,7 +59,8 @@ public:
     // A tone until noSound; 18 Hz or less is ignored.
     void sound(int hz);
     void noSound();
-    void setBreakCheck(bool on) { breakCheck = on; }
+    // A Ctrl+Break that came while the stop was on still ends the program after it is off.
+    void setBreakCheck(bool on);
     bool breakCheckOn() const { return breakCheck; }
 
     // Ends the program's use of the console: brings the display up to date and restores it.

@@ -147,3 +147,11 @@ TEST_F(ConsoleFixture, ToneBelowNineteenHertzIsIgnored) {
     con.noSound();
     EXPECT_EQ(backend.tones, (std::vector<int>{800, 0}));
 }
+
+TEST_F(ConsoleFixture, ABreakSignalledWhileTheStopWasOnEndsAtTheNextWriteAfterItIsOff) {
+    backend.signalBreak();
+    con.setBreakCheck(false);
+    EXPECT_THROW(con.write("x"), BreakStop);
+    backend.signalBreak();
+    EXPECT_NO_THROW(con.write("y")) << "a break while the stop is off is no stop";
+}
