@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "console/platform.h"
 #include "console/short_string.h"
@@ -117,5 +118,10 @@ struct Browser {
     std::string_view nameOfGame(int game) const;  // empty outside 0..500
     bool clickOn() const;  // settings line 1 turns the key click on
 };
+
+// The game numbers in alphabetical order, given the first character read back for each game
+// (element 0 for game 1): by upper-cased code, every code but 13, the empty line's; games of
+// one code in game-number order.
+std::vector<std::int16_t> alphabeticalOrder(std::span<const std::uint8_t> firstCharacters);
 
 }  // namespace salvari
