@@ -1,5 +1,0 @@
-if(EXISTS "/work/main/build/tests/console/console_tests[1]_tests.cmake")
-  include("/work/main/build/tests/console/console_tests[1]_tests.cmake")
-else()
-  add_test(console_tests_NOT_BUILT console_tests_NOT_BUILT)
-endif()
