@@ -29,7 +29,8 @@ public:
     // 3 when a directory on the way is missing.
     int existenceTest(std::string_view dosName) const;
     // The path a DOS name stands for: each component matched ignoring letter case, a new
-    // component spelt as the program spells it; code page 437 bytes become UTF-8.
+    // component spelt as the program spells it; code page 437 bytes become UTF-8. Empty
+    // when the name names no file inside the working directory ("..\x" from its top).
     std::filesystem::path resolve(std::string_view dosName) const;
     void deleteFile(std::string_view dosName, Place where = Place::current()) const;
     const std::filesystem::path& workingDirectory() const { return root; }

@@ -1,0 +1,278 @@
+// Text files: read in chunks (a line ends at CR LF, CR or LF; Ctrl+Z ends the file), written
+// through a buffer with CR LF line ends; UTF-8 written by modern editors read as code page 437.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+
+#include "code_page.h"
+#include "dos_files.h"
+#include "dos_files_detail.h"
+
+namespace console {
+
+namespace {
+
+constexpr char ctrlZ = 26;
+// Bytes after the first non-ASCII byte that judge whether a file is UTF-8.
+constexpr std::size_t judgeWindow = 4096;
+
+enum class Mode { Closed, Reading, Writing };
+enum class Decoding { Undecided, Cp437, Utf8 };
+
+// True unless the bytes hold something that is not UTF-8; a sequence cut by the end of what
+// has been read so far counts as UTF-8 while more of the file follows.
+bool judgeUtf8(std::string_view bytes, bool moreFollows) {
+    for (std::size_t pos = 0; pos < bytes.size();) {
+        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        auto decoded = decodeUtf8(bytes, pos);
+        if (!decoded) return moreFollows && bytes.size() - pos < 4;
+        pos += decoded->length;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct TextFile::State {
+    int fd = -1;
+    Mode mode = Mode::Closed;
+    std::string name;
+
+    Decoding decoding = Decoding::Cp437;
+    std::string raw;       // bytes read and not yet decoded
+    std::string text;      // decoded code page 437 text; text[pos] is the next byte
+    std::size_t pos = 0;
+    bool endOfData = false;  // the system has no more bytes
+    bool atStart = true;     // nothing decoded yet: a byte order mark may stand here
+
+    std::string out;  // written, not yet sent to the system
+
+    void readChunk(const Place& where) {
+        std::size_t have = raw.size();
+        raw.resize(have + detail::chunkSize);
+        std::size_t got = detail::readSome(fd, raw.data() + have, detail::chunkSize, name, where);
+        raw.resize(have + got);
+        if (got == 0) endOfData = true;
+    }
+
+    // Moves what can be decoded from `raw` to `text`. The encoding is decided at the first
+    // byte above ASCII, from the text buffered after it, so a huge file is never read whole.
+    void decode(const Place& where) {
+        if (decoding == Decoding::Undecided) {
+            std::size_t first = 0;
+            while (first < raw.size() && static_cast<unsigned char>(raw[first]) < 0x80) ++first;
+            if (first == raw.size()) {
+                take(raw.size());
+                return;
+            }
+            while (!endOfData && raw.size() - first < judgeWindow) readChunk(where);
+            decoding = judgeUtf8(std::string_view(raw).substr(first), !endOfData) ? Decoding::Utf8 : Decoding::Cp437;
+        }
+        if (decoding == Decoding::Cp437) {
+            take(raw.size());
+            return;
+        }
+        std::size_t at = 0;
+        while (at < raw.size()) {
+            auto byte = static_cast<unsigned char>(raw[at]);
+            if (byte < 0x80) {
+                text += raw[at++];
+                continue;
+            }
+            auto decoded = decodeUtf8(raw, at);
+            if (!decoded && !endOfData && raw.size() - at < 4) break;  // cut by the chunk's end
+            if (!decoded) {
+                text += raw[at++];
+                continue;
+            }
+            at += decoded->length;
+            if (decoded->value == 0xFEFF && atStart && text.empty()) continue;
+            auto cp = unicodeToCp437(decoded->value);
+            text += cp ? static_cast<char>(*cp) : '?';
+        }
+        raw.erase(0, at);
+        atStart = false;
+    }
+
+    void take(std::size_t count) {
+        text.append(raw, 0, count);
+        raw.erase(0, count);
+        atStart = false;
+    }
+
+    // True when text[pos] holds the next byte; false at the end of the data.
+    bool fill(const Place& where) {
+        while (pos >= text.size()) {
+            if (endOfData && raw.empty()) return false;
+            text.clear();
+            pos = 0;
+            if (!endOfData) readChunk(where);
+            decode(where);
+        }
+        return true;
+    }
+
+    void requireReading(const Place& where) {
+        if (mode == Mode::Closed) detail::raiseNotOpen(name, where);
+        if (mode != Mode::Reading) raiseRunError(104, name, "the file is not open for reading", where);
+    }
+
+    void requireWriting(const Place& where) {
+        if (mode == Mode::Closed) detail::raiseNotOpen(name, where);
+        if (mode != Mode::Writing) raiseRunError(105, name, "the file is not open for writing", where);
+    }
+
+    void flush(const Place& where) {
+        std::size_t sent = 0;
+        while (sent < out.size()) {
+            ssize_t wrote = ::write(fd, out.data() + sent, out.size() - sent);
+            if (wrote < 0 && errno == EINTR) continue;
+            if (wrote < 0) {
+                int error = errno;
+                out.clear();
+                raiseRunError(detail::writeFailure(error), name, std::strerror(error), where);
+            }
+            sent += static_cast<std::size_t>(wrote);
+        }
+        out.clear();
+    }
+
+    void append(std::string_view bytes, const Place& where) {
+        requireWriting(where);
+        out += bytes;
+        if (out.size() >= detail::chunkSize) flush(where);
+    }
+
+    // The characters before the line end, Ctrl+Z or the end, at most `capacity`; stops at
+    // the capacity when `skipRest` is false, else passes over the rest of the line.
+    std::string lineText(int capacity, bool skipRest, const Place& where) {
+        requireReading(where);
+        std::string line;
+        auto limit = static_cast<std::size_t>(capacity < 0 ? 0 : capacity);
+        while (fill(where)) {
+            char c = text[pos];
+            if (c == '\r' || c == '\n' || c == ctrlZ) break;
+            if (line.size() == limit) {
+                if (!skipRest) break;
+            } else {
+                line += c;
+            }
+            ++pos;
+        }
+        return line;
+    }
+
+    void reset() {
+        if (fd >= 0) ::close(fd);
+        *this = State{};
+    }
+};
+
+TextFile::TextFile() : state(std::make_unique<State>()) {}
+
+// A file still open is closed without writing out its buffer, as a program that stops on a
+// run-time error loses it.
+TextFile::~TextFile() {
+    if (state->fd >= 0) ::close(state->fd);
+}
+
+void TextFile::openRead(const FileSystem& files, std::string_view dosName, TextEncoding encoding, Place where) {
+    state->reset();
+    state->name = dosName;
+    state->fd = detail::openForReading(files.workingDirectory(), dosName, where);
+    state->mode = Mode::Reading;
+    state->decoding = encoding == TextEncoding::Cp437OrUtf8 ? Decoding::Undecided : Decoding::Cp437;
+}
+
+void TextFile::create(const FileSystem& files, std::string_view dosName, Place where) {
+    state->reset();
+    state->name = dosName;
+    detail::Location location = detail::locate(files.workingDirectory(), dosName);
+    if (location.failure != 0) raiseRunError(location.failure, dosName, location.reason, where);
+    int fd;
+    do fd = ::open(location.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0) raiseSystemError(errno, dosName, where);
+    state->fd = fd;
+    state->mode = Mode::Writing;
+}
+
+std::string TextFile::readLine(int capacity, Place where) {
+    State& s = *state;
+    std::string line = s.lineText(capacity, true, where);
+    if (s.fill(where) && s.text[s.pos] == '\r') {
+        ++s.pos;
+        if (s.fill(where) && s.text[s.pos] == '\n') ++s.pos;
+    } else if (s.fill(where) && s.text[s.pos] == '\n') {
+        ++s.pos;
+    }
+    return line;
+}
+
+std::string TextFile::readText(int capacity, Place where) { return state->lineText(capacity, false, where); }
+
+// Ctrl+Z is where reading stops: it is returned and stays the next byte.
+std::uint8_t TextFile::readChar(Place where) {
+    State& s = *state;
+    s.requireReading(where);
+    if (!s.fill(where)) return ctrlZ;
+    char c = s.text[s.pos];
+    if (c != ctrlZ) ++s.pos;
+    return static_cast<std::uint8_t>(c);
+}
+
+bool TextFile::endOfLine(Place where) {
+    State& s = *state;
+    s.requireReading(where);
+    if (!s.fill(where)) return true;
+    char c = s.text[s.pos];
+    return c == '\r' || c == '\n' || c == ctrlZ;
+}
+
+bool TextFile::endOfFile(Place where) {
+    State& s = *state;
+    s.requireReading(where);
+    return !s.fill(where) || s.text[s.pos] == ctrlZ;
+}
+
+void TextFile::write(std::string_view cp437, Place where) { state->append(cp437, where); }
+
+void TextFile::writeChar(std::uint8_t byte, Place where) {
+    char c = static_cast<char>(byte);
+    state->append(std::string_view(&c, 1), where);
+}
+
+void TextFile::writeNumber(long number, Place where) {
+    char digits[24];
+    auto result = std::to_chars(digits, digits + sizeof digits, number);
+    state->append(std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)), where);
+}
+
+void TextFile::writeLine(Place where) { state->append("\r\n", where); }
+
+DateTime TextFile::timeStamp() const { return detail::modificationTime(state->fd); }
+
+void TextFile::close(Place where) {
+    State& s = *state;
+    if (s.mode == Mode::Closed) detail::raiseNotOpen(s.name, where);
+    if (s.mode == Mode::Writing) {
+        try {
+            s.flush(where);
+        } catch (...) {
+            s.reset();
+            throw;
+        }
+    }
+    int fd = s.fd;
+    s.fd = -1;
+    s.mode = Mode::Closed;
+    if (::close(fd) != 0 && errno != EINTR) raiseRunError(detail::writeFailure(errno), s.name, std::strerror(errno), where);
+}
+
+}  // namespace console

@@ -1,0 +1,360 @@
+#include "console/dos_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "support/scripted_platform.h"
+
+using namespace console;
+using testing_support::cp;
+using testing_support::TempDir;
+
+namespace {
+
+struct FilesFixture : ::testing::Test {
+    TempDir dir;
+    FileSystem files{dir.path()};
+
+    std::string readAllLines(std::string_view name, TextEncoding encoding = TextEncoding::Cp437, int capacity = 255) {
+        TextFile file;
+        file.openRead(files, name, encoding);
+        std::string lines;
+        while (!file.endOfFile()) lines += file.readLine(capacity) + "|";
+        file.close();
+        return lines;
+    }
+};
+
+// The failure number a call ends with, 0 when it succeeds.
+int failureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const RunError& error) {
+        return error.code;
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(FilesFixture, RecordsStopWithFailure100WhenTooFewBytesAreLeft) {
+    dir.writeFile("data/peli1.vkt", std::string(600, 'r'));
+    RecordFile file;
+    file.open(files, ".\\data\\peli1.vkt", 256);
+    char record[256];
+    file.read(record);
+    file.read(record);
+    EXPECT_FALSE(file.endOfFile());
+    EXPECT_EQ(failureOf([&] { file.read(record); }), 100);
+}
+
+TEST_F(FilesFixture, RecordFileReadsRecordsInOrderToTheEnd) {
+    dir.writeFile("recs.dat", std::string(256, 'a') + std::string(256, 'b'));
+    ::chmod((dir.path() / "recs.dat").c_str(), 0444);
+    RecordFile file;
+    file.open(files, "recs.dat", 256);
+    char record[256];
+    file.read(record);
+    EXPECT_EQ(std::string(record, 256), std::string(256, 'a'));
+    file.read(record);
+    EXPECT_EQ(std::string(record, 256), std::string(256, 'b'));
+    EXPECT_TRUE(file.endOfFile());
+    file.close();
+}
+
+TEST_F(FilesFixture, CtrlZEndsTheText) {
+    dir.writeFile("z.txt", "abc\x1A" "def\r\nghi");
+    TextFile file;
+    file.openRead(files, "z.txt");
+    EXPECT_EQ(file.readLine(255), "abc");
+    EXPECT_TRUE(file.endOfFile());
+    EXPECT_TRUE(file.endOfLine());
+    EXPECT_EQ(file.readChar(), 26);
+    EXPECT_EQ(file.readLine(255), "");
+    EXPECT_TRUE(file.endOfFile());
+}
+
+TEST_F(FilesFixture, LongLineIsCutAndTheNextReadStartsOnTheNextLine) {
+    dir.writeFile("long.txt", std::string(100, 'x') + "\r\nnext\r\n");
+    TextFile file;
+    file.openRead(files, "long.txt");
+    EXPECT_EQ(file.readLine(78), std::string(78, 'x'));
+    EXPECT_EQ(file.readLine(78), "next");
+    EXPECT_TRUE(file.endOfFile());
+}
+
+TEST_F(FilesFixture, LineEnds) {
+    struct Case {
+        std::string bytes;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"a\r\nb\r\n", "a|b|"},
+        {"a\rb\nc", "a|b|c|"},
+        {"a\r\n\r\nb", "a||b|"},
+        {"a\n\rb", "a||b|"},
+        {"a\n\nb\n", "a||b|"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        dir.writeFile("ends.txt", c.bytes);
+        EXPECT_EQ(readAllLines("ends.txt"), c.lines);
+    }
+}
+
+TEST_F(FilesFixture, ReadTextAndReadCharStayOnTheLine) {
+    dir.writeFile("t.txt", "abcdef\r\nxy");
+    TextFile file;
+    file.openRead(files, "t.txt");
+    EXPECT_EQ(file.readText(3), "abc");
+    EXPECT_EQ(file.readText(10), "def");
+    EXPECT_TRUE(file.endOfLine());
+    EXPECT_EQ(file.readText(10), "");
+    EXPECT_EQ(file.readChar(), '\r');
+    EXPECT_EQ(file.readChar(), '\n');
+    EXPECT_FALSE(file.endOfLine());
+    EXPECT_EQ(file.readChar(), 'x');
+    EXPECT_EQ(file.readChar(), 'y');
+    EXPECT_TRUE(file.endOfFile());
+    EXPECT_EQ(file.readChar(), 26);
+}
+
+TEST_F(FilesFixture, Utf8TextIsReadAsCodePage437) {
+    struct Case {
+        std::string bytes;
+        TextEncoding encoding;
+        std::string lines;
+    };
+    const Case cases[] = {
+        {"N\xC3\xA4pp\xC3\xA4in \xE2\x82\xAC\n\xC3\x96", TextEncoding::Cp437OrUtf8, "N\x84pp\x84in ?|\x99|"},
+        {"\xEF\xBB\xBFsininen\r\n", TextEncoding::Cp437OrUtf8, "sininen|"},
+        {"N\x84pp\x84in\n", TextEncoding::Cp437OrUtf8, "N\x84pp\x84in|"},
+        {"\xC3\xA4 then \x84", TextEncoding::Cp437OrUtf8, "\xC3\xA4 then \x84|"},
+        {"plain ascii\r\n", TextEncoding::Cp437OrUtf8, "plain ascii|"},
+        {"N\xC3\xA4pp\xC3\xA4in", TextEncoding::Cp437, "N\xC3\xA4pp\xC3\xA4in|"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        dir.writeFile("u.txt", c.bytes);
+        EXPECT_EQ(readAllLines("u.txt", c.encoding), c.lines);
+    }
+}
+
+TEST_F(FilesFixture, Utf8CharacterAcrossTheFirstChunkIsDecodedWhole) {
+    std::string line(99, 'x');
+    std::string bytes;
+    for (int i = 0; i < 655; ++i) bytes += line + "\n";
+    std::string last = std::string(35, 'y') + "\xC3\xA4";  // the two bytes of ä at offsets 65535 and 65536
+    bytes += last + "\n";
+    ASSERT_EQ(bytes.size() - 2, 65536u);
+    dir.writeFile("big.txt", bytes);
+    TextFile file;
+    file.openRead(files, "big.txt", TextEncoding::Cp437OrUtf8);
+    for (int i = 0; i < 655; ++i) ASSERT_EQ(file.readLine(255), line);
+    EXPECT_EQ(file.readLine(255), std::string(35, 'y') + "\x84");
+    EXPECT_TRUE(file.endOfFile());
+}
+
+TEST_F(FilesFixture, HugeFileIsReadOnlyAsFarAsNeeded) {
+    dir.writeFile("huge.txt", "first line \xC3\xA4\r\nsecond\r\n");
+    std::filesystem::resize_file(dir.path() / "huge.txt", std::uintmax_t{1} << 34);
+    TextFile file;
+    file.openRead(files, "huge.txt", TextEncoding::Cp437OrUtf8);
+    EXPECT_EQ(file.readLine(255), "first line \x84");
+    EXPECT_EQ(file.readLine(255), "second");
+    EXPECT_FALSE(file.endOfFile());
+    file.close();
+}
+
+TEST_F(FilesFixture, WritesGoOutWithCrLfOnClose) {
+    dir.writeFile("out.txt", "old contents that must go");
+    TextFile file;
+    file.create(files, "OUT.TXT");
+    file.write("ab");
+    file.writeChar(0xC8);
+    file.writeNumber(-42);
+    file.writeLine();
+    file.writeNumber(0);
+    file.write(std::string(70000, 'z'));
+    file.close();
+    EXPECT_EQ(dir.readFile("out.txt"), "ab\xC8-42\r\n0" + std::string(70000, 'z'));
+    EXPECT_FALSE(dir.exists("OUT.TXT"));
+}
+
+TEST_F(FilesFixture, NamesIgnoreLetterCase) {
+    dir.writeFile("DATA/PELI7.VKT", std::string(256, 'u'));
+    dir.writeFile("data2/peli8.vkt", std::string(256, 'l'));
+    for (std::string_view name : {".\\data\\peli7.vkt", "Data/Peli7.Vkt", "\\DATA\\PELI7.VKT", "data2\\..\\data\\peli7.vkt",
+                                  ".\\DATA2\\PELI8.VKT", "data2/PELI8.vkt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(files.existenceTest(name), 0);
+        RecordFile file;
+        file.open(files, name, 256);
+        char record[256];
+        file.read(record);
+        EXPECT_TRUE(file.endOfFile());
+    }
+    EXPECT_EQ(files.resolve("data\\peli7.vkt"), dir.path() / "DATA" / "PELI7.VKT");
+}
+
+TEST_F(FilesFixture, ExistingFileUnderAnotherCaseIsTheOneWrittenAndDeleted) {
+    dir.writeFile("salvari.tmp", "old");
+    TextFile file;
+    file.create(files, "SALVARI.TMP");
+    file.write("new");
+    file.close();
+    EXPECT_EQ(dir.readFile("salvari.tmp"), "new");
+    EXPECT_FALSE(dir.exists("SALVARI.TMP"));
+
+    file.create(files, "Doom.txt");
+    file.close();
+    EXPECT_TRUE(dir.exists("Doom.txt"));
+    files.deleteFile("DOOM.TXT");
+    EXPECT_FALSE(dir.exists("Doom.txt"));
+
+    file.create(files, cp("Päivä.txt"));
+    file.close();
+    EXPECT_TRUE(dir.exists("Päivä.txt"));
+}
+
+TEST_F(FilesFixture, ExistenceTestCodes) {
+    dir.writeFile("data/peli7.vkt", "x");
+    struct Case {
+        std::string_view name;
+        int code;
+    };
+    const Case cases[] = {
+        {"data\\peli7.vkt", 0}, {"DATA", 0},           {"data\\peli9.vkt", 2},        {"", 2},
+        {"nodir\\x.vkt", 3},    {"no\\dir\\x.vkt", 3}, {"data\\peli7.vkt\\x.vkt", 3}, {"..\\x.vkt", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(files.existenceTest(c.name), c.code);
+    }
+}
+
+TEST_F(FilesFixture, NamesDoNotLeaveTheWorkingDirectory) {
+    dir.writeFile("work/inside.txt", "in");
+    dir.writeFile("outside.txt", "out");
+    FileSystem work(dir.path() / "work");
+    TextFile file;
+    for (std::string_view name : {"..\\outside.txt", "a\\..\\..\\outside.txt", "/../outside.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(work.existenceTest(name), 3);
+        EXPECT_EQ(failureOf([&] { file.openRead(work, name); }), 3);
+        EXPECT_EQ(failureOf([&] { file.create(work, name); }), 3);
+        EXPECT_EQ(failureOf([&] { work.deleteFile(name); }), 3);
+        EXPECT_TRUE(work.resolve(name).empty());
+    }
+    EXPECT_EQ(dir.readFile("outside.txt"), "out");
+    EXPECT_EQ(work.existenceTest("sub\\..\\inside.txt"), 0);
+}
+
+TEST_F(FilesFixture, FailuresCarryTheDosCode) {
+    dir.writeFile("data/peli1.vkt", "x");
+    TextFile text;
+    RecordFile records;
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        int code;
+    };
+    const Case cases[] = {
+        {"open a missing file", [&] { text.openRead(files, "puuttuu.txt"); }, 2},
+        {"open in a missing folder", [&] { text.openRead(files, "eiole\\x.txt"); }, 3},
+        {"records in a missing folder", [&] { records.open(files, "eiole\\x.vkt", 256); }, 3},
+        {"create in a missing folder", [&] { text.create(files, "eiole\\x.txt"); }, 3},
+        {"a directory as text", [&] { text.openRead(files, "DATA"); }, 5},
+        {"a directory as records", [&] { records.open(files, "data", 256); }, 5},
+        {"create over a directory", [&] { text.create(files, "data"); }, 5},
+        {"delete a missing file", [&] { files.deleteFile("puuttuu.txt"); }, 2},
+        {"delete a directory", [&] { files.deleteFile("data"); }, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(failureOf(c.call), c.code);
+    }
+}
+
+TEST_F(FilesFixture, PermissionDeniedIsFailure5) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+    dir.writeFile("locked.txt", "x");
+    ::chmod((dir.path() / "locked.txt").c_str(), 0);
+    TextFile file;
+    EXPECT_EQ(failureOf([&] { file.openRead(files, "locked.txt"); }), 5);
+    EXPECT_EQ(failureOf([&] { file.create(files, "locked.txt"); }), 5);
+}
+
+TEST(DosFiles, DiskFullIsFailure101) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    FileSystem dev("/dev");
+    TextFile file;
+    file.create(dev, "FULL");
+    file.write("tips");
+    EXPECT_EQ(failureOf([&] { file.close(); }), 101);
+    EXPECT_EQ(dosCodeForErrno(ENOSPC), 101);
+    EXPECT_EQ(dosCodeForErrno(EDQUOT), 101);
+    EXPECT_EQ(dosCodeForErrno(EROFS), 5);
+}
+
+TEST_F(FilesFixture, FailureNamesTheFileAndTheCallersPlace) {
+    TextFile file;
+    std::optional<RunError> caught;
+    const auto callLine = static_cast<std::uint32_t>(__LINE__ + 2);
+    try {
+        file.openRead(files, "Puuttuu.txt");
+    } catch (const RunError& error) {
+        caught = error;
+    }
+    ASSERT_TRUE(caught);
+    EXPECT_EQ(caught->fileName, "Puuttuu.txt");
+    EXPECT_EQ(caught->reason, std::strerror(ENOENT));
+    EXPECT_EQ(caught->place >> 16, placeNumber(std::source_location::current()) >> 16);
+    EXPECT_EQ(caught->place & 0xFFFF, callLine);
+}
+
+TEST(DosFiles, RunTimeErrorReport) {
+    testing_support::ScriptedPlatform p;
+    int code = p.run([](Platform& platform) {
+        TextFile file;
+        file.openRead(platform.files, "puuttuu.txt");
+    });
+    EXPECT_EQ(code, 2);
+    EXPECT_TRUE(std::regex_match(p.out, std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"))) << p.out;
+    EXPECT_EQ(p.err, "test: puuttuu.txt: No such file or directory\n");
+}
+
+TEST_F(FilesFixture, TimeStampIsLocalTimeInTwoSecondSteps) {
+    dir.writeFile("data/peli1.vkt", std::string(256, ' '));
+    std::tm local{};
+    local.tm_year = 2024 - 1900;
+    local.tm_mon = 2;
+    local.tm_mday = 5;
+    local.tm_hour = 14;
+    local.tm_min = 7;
+    local.tm_sec = 33;
+    local.tm_isdst = -1;
+    timespec times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, (dir.path() / "data/peli1.vkt").c_str(), times, 0), 0);
+    RecordFile file;
+    file.open(files, "data\\PELI1.VKT", 256);
+    DateTime stamp = file.timeStamp();
+    EXPECT_EQ(stamp.year, 2024);
+    EXPECT_EQ(stamp.month, 3);
+    EXPECT_EQ(stamp.day, 5);
+    EXPECT_EQ(stamp.hour, 14);
+    EXPECT_EQ(stamp.minute, 7);
+    EXPECT_EQ(stamp.second, 32);
+}
