@@ -41,16 +41,16 @@ std::string framedLine(std::string_view text) {
 }
 
 void writeFarewellBox(Browser& b) {
-    const std::string_view credits[] = {
-        console::cp437("  Salvari - pelivinkkien ja huijauskoodien selain."),
-        console::cp437("  Tehnyt Salvari-tiimi."),
-        console::cp437("  Ohjeet löytyvät tiedostosta SALVARI.TXT, jonka näyttää REVOZA."),
+    const std::string credits[] = {
+        std::string(console::cp437("  Salvari - pelivinkkien ja huijauskoodien selain.")),
+        std::string(console::cp437("  Tehnyt Salvari-tiimi.")),
+        std::string(console::cp437("  Ohjeet löytyvät tiedostosta SALVARI.TXT, jonka näyttää REVOZA.")),
     };
-    const std::string_view distribution[] = {
-        console::cp437("  Salvaria saa kopioida ja jakaa vapaasti, kunhan ohjelma ja sen"),
-        console::cp437("  tiedostot pysyvät muuttamattomina eikä jakamisesta peritä maksua."),
-        console::cp437("  Uudet vinkit ja korjaukset otetaan kiitollisena vastaan."),
-        console::cp437("  Hyviä pelihetkiä!"),
+    const std::string distribution[] = {
+        std::string(console::cp437("  Salvaria saa kopioida ja jakaa vapaasti, kunhan ohjelma ja sen")),
+        std::string(console::cp437("  tiedostot pysyvät muuttamattomina eikä jakamisesta peritä maksua.")),
+        std::string(console::cp437("  Uudet vinkit ja korjaukset otetaan kiitollisena vastaan.")),
+        std::string(console::cp437("  Hyviä pelihetkiä!")),
     };
     std::string lines[13];
     lines[0] = console::cp437("┌");
