@@ -1,0 +1,382 @@
+// The renderer: code page 437 glyphs (or ASCII look-alikes), DOS colours as SGR, and the
+// cheapest cursor moves and erases that bring the terminal up to date.
+#include "renderer.h"
+
+#include <array>
+#include <charconv>
+
+#include "code_page.h"
+
+namespace console {
+
+namespace {
+
+constexpr std::string_view csi = "\x1b[";
+constexpr int unknownColour = -1;
+constexpr int defaultColour = -2;
+
+// What each byte looks like where the terminal cannot show Unicode.
+constexpr std::string_view asciiLow = " oo****.#o#oodd*><|!PS-|^v><L-^v";
+constexpr std::string_view asciiHigh =
+    "CueaaaaceeeiiiAA"
+    "EaAooouuyOUcLYPf"
+    "aiounNao?--%%!<>"
+    ".:#|++++++|+++++"
+    "++++-++++++++=++"
+    "+++++++++++#####"
+    "aBGpSsutFTOd8fen"
+    "=+><()/~o..vn2* ";
+
+constexpr std::array<int, 8> ansiOfDos = {0, 4, 2, 6, 1, 5, 3, 7};
+
+constexpr std::array<std::uint32_t, 16> vgaPalette = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+void appendNumber(std::string& out, int number) {
+    char digits[12];
+    auto result = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+}
+
+int digitCount(int number) { return number >= 100 ? 3 : number >= 10 ? 2 : 1; }
+
+void appendParameter(std::string& params, std::string_view text) {
+    if (!params.empty()) params += ';';
+    params += text;
+}
+
+void appendColour(std::string& params, int dosColour, bool background, ColourMode colours) {
+    std::string text;
+    if (colours == ColourMode::TrueColour) {
+        std::uint32_t rgb = vgaPalette[static_cast<std::size_t>(dosColour)];
+        text = background ? "48;2;" : "38;2;";
+        appendNumber(text, static_cast<int>(rgb >> 16));
+        text += ';';
+        appendNumber(text, static_cast<int>((rgb >> 8) & 0xFF));
+        text += ';';
+        appendNumber(text, static_cast<int>(rgb & 0xFF));
+    } else {
+        int ansi = ansiOfDos[static_cast<std::size_t>(dosColour & 7)];
+        int base = background ? 40 : dosColour >= 8 ? 90 : 30;
+        appendNumber(text, base + ansi);
+    }
+    appendParameter(params, text);
+}
+
+bool isBlank(std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; }
+
+// Cells that look the same compare equal: a blank shows only its background.
+Cell visible(Cell cell) {
+    if (isBlank(cell.ch)) return Cell{' ', static_cast<std::uint8_t>(cell.attr & 0x70)};
+    return cell;
+}
+
+// Never equal to a visible cell: what an unknown screen holds.
+constexpr Cell unknownCell{0, 0xFF};
+
+bool containsUtf8(const char* value) {
+    if (value == nullptr) return false;
+    std::string lower(value);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+}
+
+bool isSet(const char* value) { return value != nullptr && *value != '\0'; }
+
+}  // namespace
+
+RenderOptions renderOptionsFor(const char* lcAll, const char* lcCtype, const char* lang, const char* colorTerm,
+                               const char* colourSetting) {
+    RenderOptions options;
+    const char* locale = isSet(lcAll) ? lcAll : isSet(lcCtype) ? lcCtype : lang;
+    options.utf8 = containsUtf8(locale);
+    std::string_view term = colorTerm != nullptr ? colorTerm : "";
+    std::string_view setting = colourSetting != nullptr ? colourSetting : "";
+    bool deep = term == "truecolor" || term == "24bit";
+    if (setting == "16") deep = false;
+    if (setting == "vga") deep = true;
+    options.colours = deep ? ColourMode::TrueColour : ColourMode::Sixteen;
+    return options;
+}
+
+void appendGlyph(std::string& out, std::uint8_t byte, bool utf8) {
+    if (utf8) {
+        appendUtf8(out, displayGlyph(byte));
+    } else if (byte < 0x20) {
+        out += asciiLow[byte];
+    } else if (byte == 0x7F) {
+        out += '^';
+    } else if (byte >= 0x80) {
+        out += asciiHigh[byte - 0x80];
+    } else {
+        out += static_cast<char>(byte);
+    }
+}
+
+std::string sgrParameters(std::uint8_t attr, ColourMode colours) {
+    std::string params = "0";
+    appendColour(params, foregroundOf(attr), false, colours);
+    appendColour(params, backgroundOf(attr), true, colours);
+    if (blinks(attr)) appendParameter(params, "5");
+    return params;
+}
+
+std::string normalScreenRow(const ScreenGrid& grid, int y, const RenderOptions& options) {
+    int last = screenWidth;
+    while (last >= 1 && isBlank(grid.at(last, y).ch) && backgroundOf(grid.at(last, y).attr) == 0) --last;
+    std::string out;
+    std::string current = "0";
+    for (int x = 1; x <= last; ++x) {
+        Cell cell = grid.at(x, y);
+        std::string params = "0";
+        if (!isBlank(cell.ch) && foregroundOf(cell.attr) != 7)
+            appendColour(params, foregroundOf(cell.attr), false, options.colours);
+        if (backgroundOf(cell.attr) != 0) appendColour(params, backgroundOf(cell.attr), true, options.colours);
+        if (!isBlank(cell.ch) && blinks(cell.attr)) appendParameter(params, "5");
+        if (params != current) {
+            out += csi;
+            out += params;
+            out += 'm';
+            current = params;
+        }
+        appendGlyph(out, cell.ch, options.utf8);
+    }
+    out += "\x1b[0m";
+    return out;
+}
+
+Renderer::Renderer(RenderOptions options) : opts(options) { invalidate(); }
+
+void Renderer::invalidate() {
+    known = false;
+    shown.fill(unknownCell);
+    cursorX = 0;
+    cursorY = 0;
+    cursorVisible = -1;
+    pen = Pen{};
+}
+
+void Renderer::setTerminalWidth(int columns) { terminalWidth = columns; }
+
+std::string Renderer::update(const ScreenGrid& grid, CursorState cursor) {
+    std::string body;
+    if (!known) {
+        // Start from a blank screen in the terminal's colours, so that nothing outside the
+        // 80 x 25 grid is left over from before.
+        body += "\x1b[0m\x1b[H\x1b[2J";
+        known = true;
+        pen = Pen{defaultColour, defaultColour, false};
+        cursorX = 1;
+        cursorY = 1;
+    }
+    for (int y = 1; y <= screenHeight; ++y) drawRow(body, grid, y);
+    if (cursor.visible) {
+        moveTo(body, cursor.x, cursor.y);
+        if (cursorVisible != 1) body += "\x1b[?25h";
+        cursorVisible = 1;
+    } else if (cursorVisible != 0) {
+        body += "\x1b[?25l";
+        cursorVisible = 0;
+    }
+    if (body.empty()) return body;
+    return "\x1b[?2026h" + body + "\x1b[?2026l";
+}
+
+std::string Renderer::smallWindowNotice() {
+    static constexpr auto firstLine = cp437("Ikkuna on liian pieni.");
+    static constexpr auto secondLine = cp437("Tarvitaan 80 x 25 merkkiä.");
+    invalidate();
+    std::string out = "\x1b[?2026h\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
+    for (char c : firstLine.view()) appendGlyph(out, static_cast<std::uint8_t>(c), opts.utf8);
+    out += "\x1b[2;1H";
+    for (char c : secondLine.view()) appendGlyph(out, static_cast<std::uint8_t>(c), opts.utf8);
+    out += "\x1b[?2026l";
+    return out;
+}
+
+void Renderer::drawRow(std::string& out, const ScreenGrid& grid, int y) {
+    auto target = [&](int x) { return visible(grid.at(x, y)); };
+    auto changed = [&](int x) { return target(x) != shown.at(x, y); };
+    auto nextChange = [&](int from) {
+        while (from <= screenWidth && !changed(from)) ++from;
+        return from;
+    };
+    int x = nextChange(1);
+    while (x <= screenWidth) {
+        if (cursorX != x || cursorY != y) {
+            // Rewriting a short stretch of unchanged cells can be cheaper than a jump.
+            bool rewrite = cursorY == y && cursorX > 0 && cursorX < x;
+            int cost = 0;
+            for (int g = cursorX; rewrite && g < x; ++g) {
+                Cell cell = target(g);
+                bool penFits = isBlank(cell.ch) ? backgroundOf(cell.attr) == pen.background
+                                                : foregroundOf(cell.attr) == pen.foreground &&
+                                                      backgroundOf(cell.attr) == pen.background &&
+                                                      blinks(cell.attr) == pen.blink;
+                std::string glyph;
+                appendGlyph(glyph, cell.ch, opts.utf8);
+                cost += static_cast<int>(glyph.size());
+                rewrite = penFits;
+            }
+            if (rewrite && cost < moveCost(x, y)) {
+                for (int g = cursorX; g < x; ++g) appendGlyph(out, target(g).ch, opts.utf8);
+                cursorX = x;
+            } else {
+                moveTo(out, x, y);
+            }
+        }
+        Cell cell = target(x);
+        if (isBlank(cell.ch)) {
+            int background = backgroundOf(cell.attr);
+            int runEnd = x;
+            while (runEnd < screenWidth && target(runEnd + 1) == cell) ++runEnd;
+            int lastChanged = x;
+            for (int r = x; r <= runEnd; ++r)
+                if (changed(r)) lastChanged = r;
+            int count = lastChanged - x + 1;
+            bool toLineEnd = runEnd == screenWidth && terminalWidth == screenWidth;
+            int eraseCost = toLineEnd ? 3 : 3 + digitCount(count);
+            bool more = nextChange(runEnd + 1) <= screenWidth;
+            setBackground(out, background);
+            if (eraseCost + (more ? 3 : 0) < count) {
+                out += csi;
+                if (toLineEnd) {
+                    out += 'K';
+                    lastChanged = screenWidth;
+                } else {
+                    appendNumber(out, count);
+                    out += 'X';
+                }
+                for (int r = x; r <= lastChanged; ++r) shown.at(r, y) = cell;
+            } else {
+                out.append(static_cast<std::size_t>(count), ' ');
+                for (int r = x; r <= lastChanged; ++r) shown.at(r, y) = cell;
+                cursorX = lastChanged + 1;
+            }
+            x = lastChanged + 1;
+        } else {
+            setPen(out, foregroundOf(cell.attr), backgroundOf(cell.attr), blinks(cell.attr));
+            appendGlyph(out, cell.ch, opts.utf8);
+            shown.at(x, y) = cell;
+            ++x;
+            cursorX = x;
+        }
+        // Past the last column the cursor is where the terminal's width puts it.
+        if (cursorX > screenWidth) cursorX = 0;
+        x = nextChange(x);
+    }
+}
+
+void Renderer::setPen(std::string& out, int foreground, int background, bool blink) {
+    if (pen.foreground == foreground && pen.background == background && pen.blink == blink) return;
+    std::string params;
+    if (pen.foreground == unknownColour || pen.background == unknownColour) {
+        params = "0";
+        pen.blink = false;
+        pen.foreground = pen.background = unknownColour;
+    }
+    if (pen.blink != blink) appendParameter(params, blink ? "5" : "25");
+    if (pen.foreground != foreground) appendColour(params, foreground, false, opts.colours);
+    if (pen.background != background) appendColour(params, background, true, opts.colours);
+    out += csi;
+    out += params;
+    out += 'm';
+    pen = Pen{foreground, background, blink};
+}
+
+void Renderer::setBackground(std::string& out, int background) {
+    if (pen.background == background) return;
+    if (pen.foreground == unknownColour || pen.background == unknownColour) {
+        out += "\x1b[0;";
+        pen = Pen{defaultColour, defaultColour, false};
+    } else {
+        out += csi;
+    }
+    std::string params;
+    appendColour(params, background, true, opts.colours);
+    out += params;
+    out += 'm';
+    pen.background = background;
+}
+
+namespace {
+
+std::string cursorPosition(int x, int y) {
+    std::string s(csi);
+    if (x != 1 || y != 1) {
+        appendNumber(s, y);
+        if (x != 1) {
+            s += ';';
+            appendNumber(s, x);
+        }
+    }
+    s += 'H';
+    return s;
+}
+
+std::string relativeMove(int count, char direction) {
+    std::string s(csi);
+    if (count != 1) appendNumber(s, count);
+    s += direction;
+    return s;
+}
+
+// The shortest way along a row from column `from` to column `to`.
+std::string horizontalMove(int from, int to) {
+    if (from == to) return {};
+    std::string best = std::string(csi);
+    appendNumber(best, to);
+    best += 'G';
+    auto consider = [&](std::string candidate) {
+        if (candidate.size() < best.size()) best = std::move(candidate);
+    };
+    consider("\r" + (to > 1 ? relativeMove(to - 1, 'C') : std::string()));
+    if (to > from) consider(relativeMove(to - from, 'C'));
+    if (to < from) {
+        consider(relativeMove(from - to, 'D'));
+        if (from - to <= 3) consider(std::string(static_cast<std::size_t>(from - to), '\b'));
+    }
+    return best;
+}
+
+// The shortest way up or down a column: LF moves straight down, as output processing is off.
+std::string verticalMove(int from, int to) {
+    if (from == to) return {};
+    std::string best = std::string(csi);
+    appendNumber(best, to);
+    best += 'd';
+    auto consider = [&](std::string candidate) {
+        if (candidate.size() < best.size()) best = std::move(candidate);
+    };
+    if (to > from) {
+        consider(relativeMove(to - from, 'B'));
+        if (to - from <= 3) consider(std::string(static_cast<std::size_t>(to - from), '\n'));
+    } else {
+        consider(relativeMove(from - to, 'A'));
+    }
+    return best;
+}
+
+std::string bestMove(int fromX, int fromY, int toX, int toY) {
+    std::string absolute = cursorPosition(toX, toY);
+    if (fromX == 0 || fromY == 0) return absolute;
+    std::string relative = verticalMove(fromY, toY) + horizontalMove(fromX, toX);
+    return relative.size() < absolute.size() ? relative : absolute;
+}
+
+}  // namespace
+
+int Renderer::moveCost(int x, int y) const {
+    return static_cast<int>(bestMove(cursorX, cursorY, x, y).size());
+}
+
+void Renderer::moveTo(std::string& out, int x, int y) {
+    if (cursorX == x && cursorY == y) return;
+    out += bestMove(cursorX, cursorY, x, y);
+    cursorX = x;
+    cursorY = y;
+}
+
+}  // namespace console

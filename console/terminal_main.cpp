@@ -1,0 +1,32 @@
+// runOnTerminal: the real terminal, the working directory, the system clock and LPT1 around
+// a program body.
+#include "terminal_main.h"
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "posix_terminal.h"
+
+namespace console {
+
+int runOnTerminal(std::string_view programName, const ProgramBody& body) {
+    if (!standardStreamsAreTerminals()) {
+        std::cerr << programName << ": standard input and output must be a terminal\n";
+        return 1;
+    }
+    try {
+        FileSystem files(std::filesystem::current_path());
+        SystemClock clock;
+        auto printer = makeLpt1Printer();
+        PosixTerminal terminal(0, 1, TerminalSettings::fromEnvironment());
+        TextConsole console(terminal);
+        Platform platform{console, files, clock, *printer};
+        return runProgram(programName, platform, body, std::cout, std::cerr);
+    } catch (const std::exception& error) {
+        std::cerr << programName << ": " << error.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace console
