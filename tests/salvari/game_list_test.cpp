@@ -305,3 +305,67 @@ TEST(GameList, AScratchFileThatCannotBeDeletedStopsBeforeTheFarewell) {
     EXPECT_EQ(p.out.substr(0, 14), "Runtime error ");
     EXPECT_TRUE(p.backend.epilogue.empty());
 }
+
+TEST(GameList, F1SemicolonAndLowerCaseHOpenTheHelp) {
+    struct Case {
+        std::string keys;
+        bool help;
+    };
+    const Case cases[] = {{std::string(console::keys::f1), true}, {";", true}, {"h", true}, {"H", false}, {"ö", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        ScriptedPlatform p;
+        FixtureDatabase(p.dir).writeIndex(numberedGames(3));
+        p.backend.press(cp(c.keys)).ctrlBreak();
+        EXPECT_EQ(runBrowser(p), 255);
+        EXPECT_EQ(shownText(p, 4, 12, 7) == "┌[■]" + times(5, "─"), c.help);
+        EXPECT_EQ(shownRow(p, 7).find(" Ohjeet ") != std::string::npos, c.help);
+    }
+}
+
+TEST(GameList, EnterOpensTheTipsOfTheGameAtThePosition) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> settings;
+        std::vector<std::string> names;
+        std::string keys;
+        int game;
+    };
+    const std::vector<std::string> six = {"Zork", "aladdin", "2001", "Ääni", "Bubble", "Alpha"};
+    const Case cases[] = {
+        {"file order", {}, six, "P\r", 2},
+        {"alphabetical", {"", "", "", "AAKKOSJÄRJESTYS = ON"}, six, "\r", 3},
+        {"switched to alphabetical", {}, six, "PPa\r", 6},
+        {"no games", {}, {}, "\r", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedPlatform p;
+        FixtureDatabase db(p.dir);
+        db.writeSettings(c.settings);
+        db.writeIndex(c.names);
+        for (int game = 0; game <= 6; ++game) db.writeTipFile(game, {"Vinkki " + std::to_string(game)});
+        p.backend.press(c.keys).ctrlBreak();
+        EXPECT_EQ(runBrowser(p), 255);
+        std::string screen;
+        for (int y = 6; y <= 23; ++y) screen += shownRow(p, y) + "\n";
+        EXPECT_NE(screen.find("Vinkki " + std::to_string(c.game)), std::string::npos) << screen;
+    }
+}
+
+TEST(GameList, LeavingTheViewerOrTheHelpWithEscKeepsTheListRunning) {
+    for (const std::string& keys : std::vector<std::string>{"\r\x1bP", std::string(console::keys::f1) + "\x1bP", "\x1bP"}) {
+        SCOPED_TRACE(keys);
+        ScriptedPlatform p;
+        FixtureDatabase db(p.dir);
+        db.writeIndex(numberedGames(3));
+        db.writeTipFile(1, {"Vinkki"});
+        p.backend.press(keys);
+        EXPECT_EQ(runBrowser(p), 0);
+        const bool listEnded = keys == "\x1bP";
+        EXPECT_EQ(p.backend.scriptDone(), !listEnded);
+        if (!listEnded) {
+            EXPECT_EQ(nameOnRow(p, 14), padded("Game2", 16));
+        }
+    }
+}
