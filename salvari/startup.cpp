@@ -101,7 +101,7 @@ void Browser::drawBanner() {
     const std::string side(console::cp437("│"));
     const std::string blankRow = side + std::string(78, ' ') + side;
     std::string title = side + std::string(31, ' ') + "Salvari v0.210";
-    std::string credit(console::cp437("(c) Salvari-tiimi"));
+    std::string credit(console::cp437("  (c) Salvari-tiimi"));
     credit.resize(33, ' ');
     title += credit + side;
     const std::string rows[5] = {

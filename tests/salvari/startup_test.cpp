@@ -106,8 +106,8 @@ TEST(Startup, FirstScreenIsTheBannerAndTheEmptyWindowOnBlue) {
     const std::string blank = "│" + std::string(78, ' ') + "│";
     EXPECT_EQ(shownRow(p, 1), "┌" + times(78, "─") + "┐");
     EXPECT_EQ(shownRow(p, 2), blank);
-    EXPECT_EQ(shownRow(p, 3), "│" + std::string(31, ' ') + "Salvari v0.210" + "(c) Salvari-tiimi" +
-                                  std::string(16, ' ') + "│");
+    EXPECT_EQ(shownRow(p, 3), "│" + std::string(31, ' ') + "Salvari v0.210" + "  (c) Salvari-tiimi" +
+                                  std::string(14, ' ') + "│");
     EXPECT_EQ(shownRow(p, 4), blank);
     EXPECT_EQ(shownRow(p, 5), "└" + times(78, "─") + "┘");
     for (int x : {1, 33, 80}) {
