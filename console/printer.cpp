@@ -96,12 +96,15 @@ public:
 
 private:
     void open(const Place& where) {
-        // A device that is not there must not turn into a plain file under /dev.
-        int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC;
+        // A device that is not there must not turn into a plain file under /dev. Opened
+        // without blocking, so a pipe that nobody reads is "not ready" instead of a hang;
+        // the writes then block as usual.
+        int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
         if (!path.starts_with("/dev/")) flags |= O_CREAT;
         do fd = ::open(path.c_str(), flags, 0666);
         while (fd < 0 && errno == EINTR);
         if (fd < 0) raiseRunError(152, deviceName, path + ": " + std::strerror(errno), where);
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     }
 
     std::string path;

@@ -27,6 +27,8 @@ int dosCodeForErrno(int error) {
     case ENOENT:
         return 2;
     case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
         return 3;
     case EACCES:
     case EPERM:

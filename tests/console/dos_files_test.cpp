@@ -304,6 +304,8 @@ TEST(DosFiles, DiskFullIsFailure101) {
     file.create(dev, "FULL");
     file.write("tips");
     EXPECT_EQ(failureOf([&] { file.close(); }), 101);
+    file.create(dev, "full");
+    EXPECT_EQ(failureOf([&] { file.write(std::string(70000, 'x')); }), 101);
     EXPECT_EQ(dosCodeForErrno(ENOSPC), 101);
     EXPECT_EQ(dosCodeForErrno(EDQUOT), 101);
     EXPECT_EQ(dosCodeForErrno(EROFS), 5);

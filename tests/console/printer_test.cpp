@@ -117,8 +117,10 @@ TEST(Printer, UnreachablePrinterIsNotReady) {
         {"|no-such-print-command", 152},
         {"|  ", 152},
         {"", 152},
+        {(dir.path() / "unread.fifo").string(), 152},
         {"/dev/full", 160},
     };
+    ASSERT_EQ(::mkfifo((dir.path() / "unread.fifo").c_str(), 0600), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
         auto printer = makePrinter(c.setting);
