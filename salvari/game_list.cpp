@@ -170,6 +170,8 @@ void Browser::runGameList() {
         lastKey = '0';
         writeCounter(*this);
         if (clickOn()) console.noSound();
+        // Hidden before the look at the keyboard too, which shows the screen when no key waits.
+        console.hideCursor();
         if (console.keyPressed())
             lastKey = console.readKey();
         else
