@@ -22,6 +22,10 @@ constexpr std::size_t judgeWindow = 4096;
 enum class Mode { Closed, Reading, Writing };
 enum class Decoding { Undecided, Cp437, Utf8 };
 
+// The PC shows these bytes as symbols (• ◘ ◙ ♪ →), but in a text they beep, move the
+// cursor or end the line or the file: a UTF-8 symbol must not turn into one of them.
+bool actsInText(std::uint8_t byte) { return byte == 7 || byte == 8 || byte == 10 || byte == 13 || byte == ctrlZ; }
+
 // True unless the bytes hold something that is not UTF-8; a sequence cut by the end of what
 // has been read so far counts as UTF-8 while more of the file follows.
 bool judgeUtf8(std::string_view bytes, bool moreFollows) {
@@ -94,7 +98,7 @@ struct TextFile::State {
             at += decoded->length;
             if (decoded->value == 0xFEFF && atStart && text.empty()) continue;
             auto cp = unicodeToCp437(decoded->value);
-            text += cp ? static_cast<char>(*cp) : '?';
+            text += cp && !actsInText(*cp) ? static_cast<char>(*cp) : '?';
         }
         raw.erase(0, at);
         atStart = false;

@@ -140,6 +140,7 @@ TEST_F(FilesFixture, Utf8TextIsReadAsCodePage437) {
     const Case cases[] = {
         {"N\xC3\xA4pp\xC3\xA4in \xE2\x82\xAC\n\xC3\x96", TextEncoding::Cp437OrUtf8, "N\x84pp\x84in ?|\x99|"},
         {"\xEF\xBB\xBFsininen\r\n", TextEncoding::Cp437OrUtf8, "sininen|"},
+        {"a \xE2\x86\x92 b \xE2\x80\xA2 c \xE2\x99\xAA \xE2\x86\x91\n", TextEncoding::Cp437OrUtf8, "a ? b ? c ? \x18|"},
         {"N\x84pp\x84in\n", TextEncoding::Cp437OrUtf8, "N\x84pp\x84in|"},
         {"\xC3\xA4 then \x84", TextEncoding::Cp437OrUtf8, "\xC3\xA4 then \x84|"},
         {"plain ascii\r\n", TextEncoding::Cp437OrUtf8, "plain ascii|"},
