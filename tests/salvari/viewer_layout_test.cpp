@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 
+#include "console/scripted_backend.h"
 #include "salvari/viewer_geometry.h"
 #include "viewer_rig.h"
 
@@ -298,6 +300,123 @@ TEST(ViewerPaint, TwoRowWindowShowsTheTopLine) {
         EXPECT_EQ(rig.text(35, 46, 14), linesOfWidths({12, 11, 10})[top - 1] + std::string(top - 1, ' '));
         EXPECT_EQ(rig.foreground(35, 14), top <= 2 ? red : 0);
     }
+}
+
+TEST(TipFile, OneRecordIsOneLine) {
+    ViewerRig rig(Size::TextSized);
+    rig.db.writeTipFile(1, linesOfWidths({20}));
+    EXPECT_EQ(rig.run(std::string(console::keys::enter) + std::string(console::keys::down)), 255);
+    EXPECT_EQ(rig.browser->tipLineCount, 1);
+    EXPECT_EQ(rig.browser->viewTop, 1);
+    // Width 20: height 4, frame columns 30..51 on rows 12..16, the counter from column 41,
+    // the top line on text row 3.
+    EXPECT_EQ(rig.text(41, 51, 12), " 1/1 ─────┐");
+    EXPECT_EQ(rig.text(31, 50, 15), linesOfWidths({20})[0]);
+    EXPECT_EQ(rig.text(31, 50, 14), std::string(20, ' '));
+}
+
+TEST(TipFile, OnlyTheFirstFourHundredRecordsAreRead) {
+    ViewerRig rig(Size::FullWidth);
+    auto lines = numberedLines(450);
+    rig.db.writeTipFile(1, lines);
+    EXPECT_EQ(rig.run(std::string(console::keys::enter) + std::string(console::keys::end)), 255);
+    auto& b = *rig.browser;
+    EXPECT_EQ(b.tipLineCount, 400);
+    EXPECT_EQ(b.tipLines[400].view(), "rivi 400");
+    EXPECT_EQ(rig.text(70, 80, 6), " 400/400 ─┐");
+    EXPECT_EQ(rig.text(2, 10, 14), "rivi 400 ");
+}
+
+TEST(TipFile, LongLinesAreCutToSeventyEight) {
+    ViewerRig rig(Size::TextSized);
+    rig.db.writeTipFile(1, linesOfWidths({100, 79, 30}));
+    EXPECT_EQ(rig.run(std::string(console::keys::enter)), 255);
+    auto& b = *rig.browser;
+    EXPECT_EQ(b.tipLines[1].size(), 78);
+    EXPECT_EQ(b.tipLines[2].size(), 78);
+    EXPECT_EQ(b.viewWidth, 78);
+    EXPECT_EQ(b.viewHeight, 17);
+    EXPECT_EQ(rig.row(14), "│" + linesOfWidths({78})[0] + "│");
+}
+
+TEST(TipFile, FullWidthKeepsTheWidthOfItsLongestLine) {
+    ViewerRig rig(Size::FullWidth);
+    rig.db.writeTipFile(1, {"abc", "de"});
+    rig.run(std::string(console::keys::enter));
+    EXPECT_EQ(rig.browser->viewWidth, 3);
+    EXPECT_EQ(rig.browser->minViewWidth, 3);
+    EXPECT_EQ(rig.row(14), "│abc" + std::string(75, ' ') + "│");
+}
+
+TEST(TipFile, ReadOnlyFileIsShown) {
+    ViewerRig rig(Size::FullWidth);
+    rig.db.writeTipFile(1, numberedLines(3));
+    std::filesystem::permissions(rig.sp.dir.path() / "data" / "peli1.vkt", std::filesystem::perms::owner_read,
+                                 std::filesystem::perm_options::replace);
+    EXPECT_EQ(rig.run(std::string(console::keys::enter)), 255);
+    EXPECT_EQ(rig.text(70, 75, 6), " 1/3 ─");
+}
+
+TEST(TipFile, PartialRecordEndsTheProgramWithFailure100) {
+    const std::string twoRecords = testing_support::tipFileBytes({"yksi", "kaksi"});
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"600 bytes", twoRecords + std::string(88, 'x')},
+        {"255 bytes", twoRecords.substr(0, 255)},
+        {"empty", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ViewerRig rig(Size::TextSized);
+        rig.db.writeDataFile("peli1.vkt", c.bytes);
+        EXPECT_EQ(rig.run(std::string(console::keys::enter)), 100);
+        EXPECT_TRUE(rig.sp.out.starts_with("Runtime error 100 at ")) << rig.sp.out;
+    }
+}
+
+TEST(TipFile, MissingFileShowsANoticeAndGoesBackToTheList) {
+    const std::string toGameSeven = viewer_test::times(6, console::keys::down);
+    ViewerRig rig(Size::TextSized);
+    rig.db.writeTipFile(1, numberedLines(3));
+    EXPECT_EQ(rig.run(toGameSeven + std::string(console::keys::enter)), 255);
+    EXPECT_EQ(rig.text(12, 72, 10), "┌[■]" + times(56, "─") + "┐");
+    EXPECT_EQ(rig.text(19, 71, 12), "VIRHE: En löydä \\DATA\\peli7.vkt - tiedostoa!         ");
+    EXPECT_EQ(rig.background(19, 12), red);
+    EXPECT_EQ(rig.foreground(19, 12), 0);
+
+    ViewerRig list(Size::TextSized), back(Size::TextSized);
+    list.run(toGameSeven);
+    back.run(toGameSeven + std::string(console::keys::enter) + "x");
+    EXPECT_TRUE(looksTheSame(back.screen(), list.screen()));
+    EXPECT_FALSE(back.browser->inViewer);
+    EXPECT_EQ(back.browser->tipLineCount, 0);
+}
+
+TEST(TipFile, MissingFileLeavesTheBookkeepingOfLeaving) {
+    ViewerRig rig(Size::FullWidth);
+    rig.sp.backend.press("x");
+    const int exitCode = rig.sp.run([&rig](console::Platform&) {
+        auto& b = *rig.browser;
+        b.readSettings();
+        b.loadGameIndex();
+        b.currentGame = 3;
+        b.lastKey = 13;
+        b.inViewer = true;
+        b.reorderPending = true;
+        b.runTipViewer();
+    });
+    EXPECT_EQ(exitCode, 0);
+    auto& b = *rig.browser;
+    EXPECT_EQ(b.lastKey, '0');
+    EXPECT_FALSE(b.inViewer);
+    EXPECT_FALSE(b.reorderPending);
+    EXPECT_EQ(b.alphaIndex[3], 3);
+    EXPECT_EQ(b.winX, 10);
+    EXPECT_EQ(b.winY, 9);
+    EXPECT_TRUE(rig.sp.backend.scriptDone());
 }
 
 // The games window alone over the blue work area: what leaving a viewer must restore.
