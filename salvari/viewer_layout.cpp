@@ -180,6 +180,7 @@ void Browser::drawFullViewerFrame() {
 
 void Browser::paintViewer() {
     const bool textSized = sizeMode == 1;
+    console.textColor(black);
     console.textBackground(viewerColour);
     if (textSized)
         console.gotoXY(winX + viewWidth - 9, winY);

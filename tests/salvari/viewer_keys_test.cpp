@@ -65,7 +65,7 @@ TEST(ViewerKeys, MovesAreClampedToTheText) {
         const View view = fullWidthView(rig);
         EXPECT_EQ(view.counter, " " + std::to_string(c.top) + "/20");
         EXPECT_EQ(view.line, ("rivi " + std::to_string(c.top) + "  ").substr(0, 7));
-        EXPECT_EQ(rig.text(70, 71, 24), "──");  // still the viewer, not the help or the games window
+        EXPECT_EQ(rig.text(22, 22, 24), "┬");  // the viewer's footer: still in the viewer
     }
 }
 
@@ -75,7 +75,8 @@ bool repaintsAfter(const std::string& keys) {
     ViewerRig rig(Size::FullWidth);
     rig.db.writeTipFile(1, numberedLines(20));
     rig.clock.hook = [&b = *rig.browser] {
-        if (!b.inViewer) return false;
+        // Only the viewer's own wait for a key, with "0" in lastKey.
+        if (!b.inViewer || b.lastKey != '0') return false;
         b.tipLines[b.viewTop].assign("MUUTETTU");
         return true;
     };
@@ -102,6 +103,8 @@ TEST(ViewerKeys, MovesThatCannotChangeTheViewDoNotRepaint) {
         {"end after down on the last line", end + down + end, true},
         {"a key without meaning after up on line 1", up + "x", false},
         {"help after up on line 1", up + "h" + "x", true},
+        {"save after down on the last line", end + down + "s" + "x", true},
+        {"print after down on the last line", end + down + "t" + "x", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,14 +257,6 @@ TEST(ViewerKeys, TheClickIsStoppedOnEveryPass) {
     // The games list pass that read Enter started and stopped its click; the viewer's four
     // passes (three keys, then the break) only stop it.
     EXPECT_EQ(std::vector<int>(tones.end() - 6, tones.end()), (std::vector<int>{800, 0, 0, 0, 0, 0}));
-}
-
-TEST(ViewerKeys, SaveAndPrintKeysRepaintTheView) {
-    ViewerRig rig(Size::FullWidth);
-    rig.db.writeTipFile(1, numberedLines(20));
-    rig.run(std::string(keys::enter) + std::string(keys::end) + std::string(keys::down) + "st");
-    EXPECT_EQ(rig.browser->viewTop, 20);
-    EXPECT_EQ(fullWidthView(rig).counter, " 20/20");
 }
 
 }  // namespace

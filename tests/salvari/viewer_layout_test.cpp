@@ -427,11 +427,11 @@ console::ScreenGrid gamesWindowOnly(ViewerRig& rig) {
 }
 
 TEST(ViewerArea, ClearingRemovesAViewerOfEveryHeight) {
+    ViewerRig rig(Size::TextSized);
+    auto& b = *rig.browser;
     for (int width = 10; width <= 79; ++width) {
         const bool full = width == 79;
         SCOPED_TRACE(full ? std::string("full width") : "width " + std::to_string(width));
-        ViewerRig rig(full ? Size::FullWidth : Size::TextSized);
-        auto& b = *rig.browser;
         prepare(b, full ? Size::FullWidth : Size::TextSized, linesOfWidths({full ? 30 : width, 5, 9}));
         const console::ScreenGrid expected = gamesWindowOnly(rig);
         if (full) {
