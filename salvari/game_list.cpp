@@ -41,31 +41,34 @@ std::string framedLine(std::string_view text) {
 }
 
 void writeFarewellBox(Browser& b) {
-    const std::string credits[] = {
+    // Rows 3 to 5 credit the program, rows 7, 8, 10 and 11 say how it may be passed on.
+    const std::string texts[13] = {
+        "",
+        "",
         std::string(console::cp437("  Salvari - pelivinkkien ja huijauskoodien selain.")),
         std::string(console::cp437("  Tehnyt Salvari-tiimi.")),
         std::string(console::cp437("  Ohjeet löytyvät tiedostosta SALVARI.TXT, jonka näyttää REVOZA.")),
-    };
-    const std::string distribution[] = {
+        "",
         std::string(console::cp437("  Salvaria saa kopioida ja jakaa vapaasti, kunhan ohjelma ja sen")),
         std::string(console::cp437("  tiedostot pysyvät muuttamattomina eikä jakamisesta peritä maksua.")),
+        "",
         std::string(console::cp437("  Uudet vinkit ja korjaukset otetaan kiitollisena vastaan.")),
         std::string(console::cp437("  Hyviä pelihetkiä!")),
+        "",
+        "",
     };
-    std::string lines[13];
-    lines[0] = console::cp437("┌");
-    lines[0] += std::string(30, horizontal) + "  Salvari v0.210  " + std::string(29, horizontal);
-    lines[0] += console::cp437("┐");
-    for (int row : {2, 6, 9, 12}) lines[row - 1] = framedLine("");
-    for (int i = 0; i < 3; ++i) lines[2 + i] = framedLine(credits[i]);
-    int i = 0;
-    for (int row : {7, 8, 10, 11}) lines[row - 1] = framedLine(distribution[i++]);
-    lines[12] = console::cp437("└");
-    lines[12] += std::string(77, horizontal);
-    lines[12] += console::cp437("┘");
-    for (int row = 0; row < 13; ++row) {
-        b.console.gotoXY(b.winX, b.winY + row);
-        b.console.write(lines[row]);
+    for (int row = 1; row <= 13; ++row) {
+        std::string line;
+        if (row == 1) {
+            line = std::string(console::cp437("┌")) + std::string(30, horizontal) + "  Salvari v0.210  " +
+                   std::string(29, horizontal) + std::string(console::cp437("┐"));
+        } else if (row == 13) {
+            line = std::string(console::cp437("└")) + std::string(77, horizontal) + std::string(console::cp437("┘"));
+        } else {
+            line = framedLine(texts[row - 1]);
+        }
+        b.console.gotoXY(b.winX, b.winY + row - 1);
+        b.console.write(line);
     }
 }
 
