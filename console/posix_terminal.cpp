@@ -297,13 +297,9 @@ void PosixTerminal::suspend() {
     if (modeChanged) tcsetattr(in, TCSADRAIN, &shared.saved);
     modeChanged = false;
     publishRestore();
-    signal(SIGTSTP, SIG_DFL);
-    sigset_t stopSet;
-    sigemptyset(&stopSet);
-    sigaddset(&stopSet, SIGTSTP);
-    sigprocmask(SIG_UNBLOCK, &stopSet, nullptr);
-    raise(SIGTSTP);
-    installHandler(SIGTSTP, nullptr);
+    // SIGSTOP rather than the default action of SIGTSTP, which the system drops for a
+    // process group without a parent shell in its session.
+    raise(SIGSTOP);
     shared.continued = 0;
     if (wasOwned)
         enterScreen();
