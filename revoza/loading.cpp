@@ -51,8 +51,9 @@ void Reader::run(std::string_view argument) {
 }
 
 void Reader::loadTextFile() {
-    // Returns 0 when the entry exists, else 2 or 3; the messages go out at the shell's
-    // cursor, since the screen has not been taken yet.
+    // The existence test gives 0 for an entry of any kind, 2 for no file and 3 for no path.
+    // The message goes out at the shell's cursor, since the screen has not been taken yet,
+    // and its number is the exit code, so that a script can tell it from a normal end.
     if (files.existenceTest(readerFileName) > 1) {
         console.writeLine();
         console.write(cp437("Virhe(1): En löydä "));
