@@ -9,38 +9,30 @@ namespace salvari {
 
 using console::cp437;
 
-namespace {
-
-std::string boxedBlankRow() { return std::string(cp437("│")) + std::string(72, ' ') + std::string(cp437("│")); }
-
-std::string edgeRow(std::string_view left, std::string_view middle, std::string_view right) {
-    return std::string(left) + std::string(middle) + std::string(right);
-}
-
-}  // namespace
-
 void Browser::showHelp() {
     constexpr char dash = cp437("─").bytes[0];
-    console.textBackground(3);
-    console.textColor(0);
+    const std::string side(cp437("│"));
+    const std::string blankRow = side + std::string(72, ' ') + side;
     const std::string rows[] = {
-        edgeRow(cp437("┌[■]"), std::string(28, dash) + std::string(cp437(" Ohjeet ")) + std::string(33, dash),
-                cp437("┐")),
-        boxedBlankRow(),
+        std::string(cp437("┌[■]")) + std::string(28, dash) + " Ohjeet " + std::string(33, dash) +
+            std::string(cp437("┐")),
+        blankRow,
         std::string(cp437("│  Näppäimet pelit-ikkunassa:    ↓ ja ↑   =   Pelien selaus ylös / alas  │")),
         std::string(cp437("│                                ENTER    =   Pelin valinta              │")),
         std::string(cp437("│                                E        =   Pelin etsiminen            │")),
         std::string(cp437("│                                ESC      =   Poistuminen Salvarista     │")),
-        boxedBlankRow(),
+        blankRow,
         std::string(cp437("│  Näppäimet katsontaikkunassa:  ↓ ja ↑   =   Tekstin selaus ylös / alas │")),
         std::string(cp437("│                                S        =   Tallenna peli tiedostoon   │")),
         std::string(cp437("│                                T        =   Tulosta peli paperille     │")),
         std::string(cp437("│                                +        =   Suurenna ikkunaa           │")),
         std::string(cp437("│                                -        =   Pienennä ikkunaa           │")),
         std::string(cp437("│                                ESC      =   Takaisin pelit-ikkunaan    │")),
-        boxedBlankRow(),
-        edgeRow(cp437("└"), std::string(72, dash), cp437("┘")),
+        blankRow,
+        std::string(cp437("└")) + std::string(72, dash) + std::string(cp437("┘")),
     };
+    console.textBackground(3);
+    console.textColor(0);
     int y = 7;
     for (const auto& row : rows) {
         console.gotoXY(4, y++);
