@@ -16,7 +16,7 @@ std::string missingMessage(std::string_view nameUtf8) {
            cp("KÄYTÄ:    revoza.exe teksti.txt      \r\n");
 }
 
-TEST(CommandLine, TheArgumentIsTheFirstRunAboveTheBlank) {
+TEST(ReaderCommandLine, TheArgumentIsTheFirstRunAboveTheBlank) {
     struct Case {
         std::vector<std::string> arguments;
         std::string expectedUtf8;
@@ -39,13 +39,13 @@ TEST(CommandLine, TheArgumentIsTheFirstRunAboveTheBlank) {
     }
 }
 
-TEST(CommandLine, UnicodeLettersCountAsOneCharacterEachInTheCut) {
+TEST(ReaderCommandLine, UnicodeLettersCountAsOneCharacterEachInTheCut) {
     ReaderRun run;
     EXPECT_EQ(run.start({"ÄÄÄÄÄÄÄÄÄÄÄÄÄÄ.txt"}), 1);
     EXPECT_EQ(run.backend.lineOutput, missingMessage("ÄÄÄÄÄÄÄÄÄÄÄÄ"));
 }
 
-TEST(MissingFile, WithoutArgumentTheManualIsNamedAndTheExitCodeIsOne) {
+TEST(ReaderMissingFile, WithoutArgumentTheManualIsNamedAndTheExitCodeIsOne) {
     ReaderRun run;
     EXPECT_EQ(run.start(), 1);
     EXPECT_EQ(run.backend.lineOutput, missingMessage("salvari.txt"));
@@ -54,19 +54,19 @@ TEST(MissingFile, WithoutArgumentTheManualIsNamedAndTheExitCodeIsOne) {
     EXPECT_EQ(run.out, "");
 }
 
-TEST(MissingFile, ALongArgumentIsCutToTwelveCharactersBeforeTheTest) {
+TEST(ReaderMissingFile, ALongArgumentIsCutToTwelveCharactersBeforeTheTest) {
     ReaderRun run;
     EXPECT_EQ(run.start({"C:\\DOCS\\README.TXT"}), 1);
     EXPECT_EQ(run.backend.lineOutput, missingMessage("C:\\DOCS\\READ"));
 }
 
-TEST(MissingFile, AMissingFileInAMissingFolderGetsTheSameMessage) {
+TEST(ReaderMissingFile, AMissingFileInAMissingFolderGetsTheSameMessage) {
     ReaderRun run;
     EXPECT_EQ(run.start({"ei\\ole.txt"}), 1);
     EXPECT_EQ(run.backend.lineOutput, missingMessage("ei\\ole.txt"));
 }
 
-TEST(Loading, TheCutNameIsTheFileThatOpens) {
+TEST(ReaderLoading, TheCutNameIsTheFileThatOpens) {
     ReaderRun run;
     run.dir.writeFile("lyhytnimi.tx", "oikea\r\n");
     EXPECT_EQ(run.start({"lyhytnimi.txt_pitka"}), 0);
@@ -74,7 +74,7 @@ TEST(Loading, TheCutNameIsTheFileThatOpens) {
     EXPECT_EQ(run.reader->readerLines[1], "oikea");
 }
 
-TEST(Loading, ANameInUnicodeOnDiskOpensFromTheShellsSpelling) {
+TEST(ReaderLoading, ANameInUnicodeOnDiskOpensFromTheShellsSpelling) {
     ReaderRun run;
     run.dir.writeFile("Ääni.txt", "ääni\r\n");
     EXPECT_EQ(run.start({"Ääni.txt"}), 0);
@@ -82,7 +82,7 @@ TEST(Loading, ANameInUnicodeOnDiskOpensFromTheShellsSpelling) {
     EXPECT_EQ(run.reader->readerLines[1], cp("ääni"));
 }
 
-TEST(Loading, LinesAndTheirCount) {
+TEST(ReaderLoading, LinesAndTheirCount) {
     struct Case {
         const char* name;
         std::string content;
@@ -118,7 +118,7 @@ TEST(Loading, LinesAndTheirCount) {
     }
 }
 
-TEST(Loading, AtMostFiveHundredLinesAreKept) {
+TEST(ReaderLoading, AtMostFiveHundredLinesAreKept) {
     struct Case {
         int fileLines;
         int count;
@@ -133,7 +133,7 @@ TEST(Loading, AtMostFiveHundredLinesAreKept) {
     }
 }
 
-TEST(Loading, ADirectoryOfThatNameEndsWithTheRuntimeErrorReport) {
+TEST(ReaderLoading, ADirectoryOfThatNameEndsWithTheRuntimeErrorReport) {
     ReaderRun run;
     std::filesystem::create_directory(run.dir.path() / "kansio");
     EXPECT_EQ(run.start({"kansio"}), 5);
@@ -141,7 +141,7 @@ TEST(Loading, ADirectoryOfThatNameEndsWithTheRuntimeErrorReport) {
     EXPECT_EQ(run.backend.lineOutput, "");
 }
 
-TEST(Ending, EscLeavesTheClosingLinesOnTheNormalScreen) {
+TEST(ReaderEnding, EscLeavesTheClosingLinesOnTheNormalScreen) {
     ReaderRun run;
     run.dir.writeFile("salvari.txt", "ohje\r\n");
     run.backend.press(console::keys::down).press(console::keys::esc);
@@ -157,7 +157,7 @@ TEST(Ending, EscLeavesTheClosingLinesOnTheNormalScreen) {
     EXPECT_EQ(run.out, "");
 }
 
-TEST(CtrlBreak, WhileLoadingItEndsTheProgramAtTheFirstWriteAfterwards) {
+TEST(ReaderCtrlBreak, WhileLoadingItEndsTheProgramAtTheFirstWriteAfterwards) {
     ReaderRun run;
     run.dir.writeFile("salvari.txt", revoza_test::numberedLines(50));
     run.backend.signalBreak();
@@ -167,7 +167,7 @@ TEST(CtrlBreak, WhileLoadingItEndsTheProgramAtTheFirstWriteAfterwards) {
     EXPECT_TRUE(run.backend.epilogue.empty());
 }
 
-TEST(CtrlBreak, OnThePageItIsAKeyThatDoesNothing) {
+TEST(ReaderCtrlBreak, OnThePageItIsAKeyThatDoesNothing) {
     ReaderRun run;
     run.dir.writeFile("salvari.txt", revoza_test::numberedLines(50));
     run.backend.press(console::keys::down).ctrlBreak().press(console::keys::down).press(console::keys::esc);

@@ -29,7 +29,7 @@ void expectPage(const ReaderRun& run, int current, int lineCount) {
     }
 }
 
-TEST(Page, FiveLinesStandAroundTheMiddleRowBetweenTheBars) {
+TEST(ReaderPage, FiveLinesStandAroundTheMiddleRowBetweenTheBars) {
     ReaderRun run;
     run.dir.writeFile("salvari.txt", revoza_test::numberedLines(5));
     ASSERT_EQ(run.start(), 0);
@@ -56,7 +56,7 @@ TEST(Page, FiveLinesStandAroundTheMiddleRowBetweenTheBars) {
         for (int y : {1, 25}) EXPECT_EQ(run.shownBackground(x, y), 3) << x << "," << y;
 }
 
-TEST(Page, AShortFileDoesNotMove) {
+TEST(ReaderPage, AShortFileDoesNotMove) {
     for (std::string script : {std::string(keys::down), std::string(keys::up), std::string(keys::end),
                                std::string(keys::home), std::string(keys::pageDown) + std::string(keys::pageUp),
                                std::string(keys::down) + std::string(keys::down)}) {
@@ -69,7 +69,7 @@ TEST(Page, AShortFileDoesNotMove) {
     }
 }
 
-TEST(Page, KeysScrollAHundredLineFile) {
+TEST(ReaderPage, KeysScrollAHundredLineFile) {
     using std::string;
     struct Case {
         const char* name;
@@ -106,7 +106,7 @@ TEST(Page, KeysScrollAHundredLineFile) {
     }
 }
 
-TEST(Page, EscEndsThePageAtOnce) {
+TEST(ReaderPage, EscEndsThePageAtOnce) {
     ReaderRun run;
     run.dir.writeFile("salvari.txt", revoza_test::numberedLines(100));
     run.backend.press(keys::esc).press(keys::down);
@@ -115,7 +115,7 @@ TEST(Page, EscEndsThePageAtOnce) {
     EXPECT_EQ(run.reader->lastKey, 27);
 }
 
-TEST(Page, TheTitleIsTheManualsOnlyForTheManualsExactName) {
+TEST(ReaderPage, TheTitleIsTheManualsOnlyForTheManualsExactName) {
     struct Case {
         std::vector<std::string> arguments;
         std::string title;
@@ -137,7 +137,7 @@ TEST(Page, TheTitleIsTheManualsOnlyForTheManualsExactName) {
     }
 }
 
-TEST(Page, ATwelveCharacterNameEndsInColumnFortySix) {
+TEST(ReaderPage, ATwelveCharacterNameEndsInColumnFortySix) {
     ReaderRun run;
     run.dir.writeFile("ABCDEFGH.TXT", "teksti\r\n");
     ASSERT_EQ(run.start({"ABCDEFGH.TXT"}), 0);
@@ -147,7 +147,7 @@ TEST(Page, ATwelveCharacterNameEndsInColumnFortySix) {
     EXPECT_EQ(run.shownText(34, 47, 24), " ABCDEFGH.TXT ");
 }
 
-TEST(Page, LinesAreWrittenByteForByte) {
+TEST(ReaderPage, LinesAreWrittenByteForByte) {
     ReaderRun run;
     run.dir.writeFile("salvari.txt", "a\tb\x01\r\n" + std::string(78, '#') + "\r\n");
     ASSERT_EQ(run.start(), 0);
