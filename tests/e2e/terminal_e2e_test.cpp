@@ -264,6 +264,23 @@ TEST(TerminalLifeCycle, NormalEndLeavesItsLinesOnTheNormalScreen) {
     EXPECT_EQ(run.cell(10, 2).background, Colour{});
 }
 
+TEST(TerminalLifeCycle, LinuxConsoleHasNoAlternateScreenAndIsClearedOnTheWayOut) {
+    e2e::RunOptions options = demo();
+    options.term = "linux";
+    TerminalRun run(options);
+    ASSERT_TRUE(run.waitForText(1, "Näyttökoe"));
+    EXPECT_FALSE(run.altScreen());
+    expectScreenEquals(run, demoScreen(), false);
+    run.send("q");
+    auto status = run.waitExit();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(e2e::describeStatus(*status), "exit 0");
+    EXPECT_TRUE(run.rowText(1).starts_with("Näkemiin! "));
+    EXPECT_TRUE(run.rowText(2).starts_with("Loppu. "));
+    EXPECT_EQ(run.rowText(5), std::string(80, ' '));
+    EXPECT_EQ(e2e::termiosDifference(run.termiosBefore(), run.termiosAfter()), "");
+}
+
 TEST(TerminalLifeCycle, StopFromOutsideGivesTheTerminalBackUntilContinued) {
     TerminalRun run(demo());
     ASSERT_TRUE(waitForDemo(run));
