@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -335,7 +334,14 @@ TEST(DosFiles, RunTimeErrorReport) {
         file.openRead(platform.files, "puuttuu.txt");
     });
     EXPECT_EQ(code, 2);
-    EXPECT_TRUE(std::regex_match(p.out, std::regex("Runtime error 002 at [0-9A-F]{4}:[0-9A-F]{4}\\.\r\n"))) << p.out;
+    const std::string prefix = "Runtime error 002 at ";
+    ASSERT_EQ(p.out.size(), prefix.size() + 12) << p.out;
+    EXPECT_EQ(p.out.substr(0, prefix.size()), prefix);
+    std::string location = p.out.substr(prefix.size(), 9);
+    EXPECT_EQ(location[4], ':');
+    location.erase(4, 1);
+    EXPECT_EQ(location.find_first_not_of("0123456789ABCDEF"), std::string::npos) << location;
+    EXPECT_EQ(p.out.substr(prefix.size() + 9), ".\r\n");
     EXPECT_EQ(p.err, "test: puuttuu.txt: No such file or directory\n");
 }
 
