@@ -55,13 +55,12 @@ int check(const std::string& folder, std::ostream& out) {
 int dump(const std::string& folder, const std::string& sourcePath, std::ostream& out, std::ostream& err) {
     DatabaseFiles files = readDatabaseFiles(folder);
     std::vector<Finding> findings = checkDatabase(files);
-    if (faultCount(findings) == 0) decodeDatabase(files, findings);
+    Database database;
+    if (faultCount(findings) == 0) database = decodeDatabase(files, findings);
     if (report(findings, err)) {
         err << "salvari-data: " << faultCount(findings) << " faults in " << folder << "; nothing written\n";
         return 1;
     }
-    std::vector<Finding> none;
-    Database database = decodeDatabase(files, none);
     replaceFile(sourcePath, formatSource(database));
     out << "dumped " << database.games.size() << " games into " << sourcePath << '\n';
     return 0;

@@ -99,7 +99,8 @@ void replaceFile(const fs::path& path, std::string_view bytes) {
         writeWhole(temporary, bytes);
         fs::rename(temporary, path);
     } catch (const fs::filesystem_error& e) {
-        fs::remove(temporary);
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
         throw ToolError(path.string() + ": " + e.code().message());
     } catch (...) {
         std::error_code ignored;
