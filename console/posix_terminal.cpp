@@ -232,9 +232,9 @@ void PosixTerminal::setInputMode(bool full) {
 
 void PosixTerminal::enterScreen() {
     setInputMode(true);
-    send(linuxConsole ? enterLinux : enterAlternate);
     owned = true;
     publishRestore();
+    send(linuxConsole ? enterLinux : enterAlternate);
     renderer.invalidate();
     checkSize();
 }
