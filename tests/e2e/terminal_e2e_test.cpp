@@ -185,6 +185,22 @@ TEST(TerminalKeys, TermDecidesWhatCsi23Means) {
     EXPECT_TRUE(run.waitForText(24, "key 1: 0 84"));
 }
 
+TEST(TerminalKeys, EscDelaySettingLengthensTheWaitForAnEscSequence) {
+    TerminalRun slow(demo({{"ESCDELAY", "400"}}));
+    ASSERT_TRUE(waitForDemo(slow));
+    slow.send("\x1b");
+    slow.pump(100);
+    slow.send("x");
+    EXPECT_TRUE(slow.waitForText(24, "key 1: 0 45"));
+
+    TerminalRun normal(demo());
+    ASSERT_TRUE(waitForDemo(normal));
+    normal.send("\x1b");
+    normal.pump(100);
+    normal.send("x");
+    EXPECT_TRUE(normal.waitForText(24, "key 2: 120"));
+}
+
 TEST(TerminalKeys, CtrlCIsByteThreeWhileTheStopIsOff) {
     TerminalRun run(demo());
     ASSERT_TRUE(waitForDemo(run));
