@@ -1,5 +1,6 @@
 #include "tools/commands.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -87,7 +88,9 @@ TEST(DataTool, ASourceFaultStopsTheBuildAndLeavesTheDatabaseAlone) {
     auto before = snapshot(dir.path());
     ToolRun run = tool({"build", (dir.path() / "bad.txt").string(), db});
     EXPECT_EQ(run.code, 1);
-    EXPECT_NE(run.err.find("bad.txt:21:9: fault:"), std::string::npos) << run.err;
+    // The euro sign: column 9 of the ninth line after the header.
+    auto line = std::count(tools::sourceHeader.begin(), tools::sourceHeader.end(), '\n') + 9;
+    EXPECT_NE(run.err.find("bad.txt:" + std::to_string(line) + ":9: fault:"), std::string::npos) << run.err;
     EXPECT_EQ(snapshot(dir.path()), before);
 
     ToolRun fresh = tool({"build", (dir.path() / "bad.txt").string(), (dir.path() / "new").string()});
