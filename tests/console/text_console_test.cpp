@@ -62,7 +62,7 @@ TEST_F(ConsoleFixture, WritingTheLastCellScrollsInTheCurrentAttribute) {
 TEST_F(ConsoleFixture, ControlBytesActAndOthersAreGlyphs) {
     con.clrScr();
     con.gotoXY(5, 3);
-    con.write(std::string_view("ab\b\bc\x08\x08\x08\x08\x08\x08\x08z\r>\ny\x07", 21));
+    con.write(std::string_view("ab\b\bc\x08\x08\x08\x08\x08\x08\x08z\r>\ny\x07"));
     // Backspace stops at column 1, CR goes back to it.
     EXPECT_EQ(con.screen().rowText(3).substr(0, 7), ">   cb ");
     EXPECT_EQ(con.screen().at(2, 4).ch, 'y');  // LF goes down, keeps the column
