@@ -270,22 +270,30 @@ void KeyDecoder::feedCsi(std::uint8_t byte) {
     }
 }
 
+// The finals that CSI and SS3 share: the arrows, Home, End and F1 to F4.
+bool KeyDecoder::emitArrowOrFunctionKey(std::uint8_t final, int modifiers) {
+    switch (final) {
+    case 'A': emitCursorKey(Up, modifiers); return true;
+    case 'B': emitCursorKey(Down, modifiers); return true;
+    case 'C': emitCursorKey(Right, modifiers); return true;
+    case 'D': emitCursorKey(Left, modifiers); return true;
+    case 'H': emitCursorKey(Home, modifiers); return true;
+    case 'F': emitCursorKey(End, modifiers); return true;
+    case 'P':
+    case 'Q':
+    case 'R':
+    case 'S': emitFunctionKey(final - 'P' + 1, modifiers); return true;
+    default: return false;
+    }
+}
+
 void KeyDecoder::finishCsi(std::uint8_t final) {
     if (privateMarker || intermediate || overlong) return;
     int modifiers = parameterCount >= 2 ? parameter(1, 1) - 1 : 0;
     if (modifiers & metaBit) modifiers |= altBit;
     if (altPrefix) modifiers |= altBit;
+    if (emitArrowOrFunctionKey(final, modifiers)) return;
     switch (final) {
-    case 'A': emitCursorKey(Up, modifiers); return;
-    case 'B': emitCursorKey(Down, modifiers); return;
-    case 'C': emitCursorKey(Right, modifiers); return;
-    case 'D': emitCursorKey(Left, modifiers); return;
-    case 'H': emitCursorKey(Home, modifiers); return;
-    case 'F': emitCursorKey(End, modifiers); return;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S': emitFunctionKey(final - 'P' + 1, modifiers); return;
     case 'Z': emitExtended(15); return;  // Shift+Tab
     // rxvt: Shift+arrows as lower-case finals, Ctrl and Ctrl+Shift as "^" and "@".
     case 'a': emitCursorKey(Up, modifiers | shiftBit); return;
@@ -383,17 +391,8 @@ void KeyDecoder::finishSs3(std::uint8_t final) {
     int modifiers = parameterCount == 1 ? parameter(0, 1) - 1 : 0;
     if (modifiers & metaBit) modifiers |= altBit;
     if (altPrefix) modifiers |= altBit;
+    if (emitArrowOrFunctionKey(final, modifiers)) return;
     switch (final) {
-    case 'A': emitCursorKey(Up, modifiers); return;
-    case 'B': emitCursorKey(Down, modifiers); return;
-    case 'C': emitCursorKey(Right, modifiers); return;
-    case 'D': emitCursorKey(Left, modifiers); return;
-    case 'H': emitCursorKey(Home, modifiers); return;
-    case 'F': emitCursorKey(End, modifiers); return;
-    case 'P':
-    case 'Q':
-    case 'R':
-    case 'S': emitFunctionKey(final - 'P' + 1, modifiers); return;
     // rxvt: Ctrl+arrows.
     case 'a': emitCursorKey(Up, modifiers | ctrlBit); return;
     case 'b': emitCursorKey(Down, modifiers | ctrlBit); return;

@@ -47,6 +47,7 @@ private:
     void feedSs3(std::uint8_t byte);
     void feedString(std::uint8_t byte);
     void feedUtf8(std::uint8_t byte);
+    bool emitArrowOrFunctionKey(std::uint8_t final, int modifiers);
     void finishCsi(std::uint8_t final);
     void finishSs3(std::uint8_t final);
     void resetSequence();

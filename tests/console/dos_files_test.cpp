@@ -17,6 +17,7 @@
 
 using namespace console;
 using testing_support::cp;
+using testing_support::failureOf;
 using testing_support::TempDir;
 
 namespace {
@@ -35,15 +36,6 @@ struct FilesFixture : ::testing::Test {
     }
 };
 
-// The failure number a call ends with, 0 when it succeeds.
-int failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RunError& error) {
-        return error.code;
-    }
-    return 0;
-}
 
 }  // namespace
 

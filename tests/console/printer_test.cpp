@@ -11,18 +11,11 @@
 #include "support/scripted_platform.h"
 
 using namespace console;
+using testing_support::failureOf;
 using testing_support::TempDir;
 
 namespace {
 
-int failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const RunError& error) {
-        return error.code;
-    }
-    return 0;
-}
 
 // Every byte value, so that the test sees nothing translated on the way.
 std::string allBytes() {

@@ -19,6 +19,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "console/code_page.h"
+
 namespace e2e {
 
 namespace {
@@ -27,24 +29,6 @@ using Clock = std::chrono::steady_clock;
 
 int millisSince(Clock::time_point start) {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
-}
-
-void appendUtf8(std::string& out, std::uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 Colour colourOf(const VTermColor& colour, bool background) {
@@ -274,8 +258,8 @@ CellInfo TerminalRun::cell(int x, int y) const {
     VTermScreenCell raw{};
     vterm_screen_get_cell(screen, VTermPos{y - 1, x - 1}, &raw);
     CellInfo info;
-    if (raw.chars[0] == 0) appendUtf8(info.text, U' ');
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i) appendUtf8(info.text, raw.chars[i]);
+    if (raw.chars[0] == 0) console::appendUtf8(info.text, U' ');
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && raw.chars[i] != 0; ++i) console::appendUtf8(info.text, static_cast<char32_t>(raw.chars[i]));
     info.foreground = colourOf(raw.fg, false);
     info.background = colourOf(raw.bg, true);
     info.blink = raw.attrs.blink != 0;

@@ -72,6 +72,15 @@ std::string ScriptedPlatform::text(int fromX, int toX, int y) const {
     return result;
 }
 
+int failureOf(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const console::RunError& error) {
+        return error.code;
+    }
+    return 0;
+}
+
 std::string cp(std::string_view utf8) { return console::utf8ToCp437(utf8); }
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,9 @@ struct ScriptedPlatform {
     int foreground(int x, int y) const { return console::foregroundOf(cell(x, y).attr); }
     int background(int x, int y) const { return console::backgroundOf(cell(x, y).attr); }
 };
+
+// The run-time error number a call ends with, 0 when it succeeds.
+int failureOf(const std::function<void()>& call);
 
 // Code page 437 bytes of a UTF-8 text, for building fixtures.
 std::string cp(std::string_view utf8);
