@@ -132,6 +132,10 @@ void raiseNotOpen(std::string_view dosName, const Place& where) {
 FileSystem::FileSystem(fs::path workingDirectory) : root(std::move(workingDirectory)) {}
 
 int FileSystem::existenceTest(std::string_view dosName) const {
+    // A working directory that is gone (removed while the program ran in it) is no missing
+    // file but a broken environment.
+    struct stat rootInfo {};
+    if (::stat(root.c_str(), &rootInfo) != 0 || !S_ISDIR(rootInfo.st_mode)) return 10;
     detail::Location location = detail::locate(root, dosName);
     if (location.failure != 0) return location.failure;
     struct stat info {};

@@ -26,7 +26,8 @@ public:
     explicit FileSystem(std::filesystem::path workingDirectory);
 
     // 0 when an entry of any kind exists under the name, 2 when the name is missing,
-    // 3 when a directory on the way is missing.
+    // 3 when a directory on the way is missing, 8 when the system lacks the memory to look,
+    // 10 when the working directory itself is gone.
     int existenceTest(std::string_view dosName) const;
     // The path a DOS name stands for: each component matched ignoring letter case, a new
     // component spelt as the program spells it; code page 437 bytes become UTF-8. Empty

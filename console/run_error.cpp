@@ -26,6 +26,8 @@ int dosCodeForErrno(int error) {
     switch (error) {
     case ENOENT:
         return 2;
+    case ENOMEM:
+        return 8;
     case ENOTDIR:
     case ENAMETOOLONG:
     case ELOOP:

@@ -51,10 +51,18 @@ void Reader::run(std::string_view argument) {
 }
 
 void Reader::loadTextFile() {
-    // The existence test gives 0 for an entry of any kind, 2 for no file and 3 for no path.
-    // The message goes out at the shell's cursor, since the screen has not been taken yet,
+    // Each message goes out at the shell's cursor, since the screen has not been taken yet,
     // and its number is the exit code, so that a script can tell it from a normal end.
-    if (files.existenceTest(readerFileName) > 1) {
+    const int status = files.existenceTest(readerFileName);
+    if (status == 8) {
+        console.writeLine(cp437("Virhe(2): Muisti ei riitä!"));
+        throw console::ProgramEnd{2};
+    }
+    if (status == 10) {
+        console.writeLine(cp437("Virhe(3): Väärä ympäristö"));
+        throw console::ProgramEnd{3};
+    }
+    if (status > 1) {
         console.writeLine();
         console.write(cp437("Virhe(1): En löydä "));
         console.write(readerFileName);

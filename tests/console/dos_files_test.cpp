@@ -301,6 +301,7 @@ TEST(DosFiles, DiskFullIsFailure101) {
     EXPECT_EQ(dosCodeForErrno(ENOSPC), 101);
     EXPECT_EQ(dosCodeForErrno(EDQUOT), 101);
     EXPECT_EQ(dosCodeForErrno(EROFS), 5);
+    EXPECT_EQ(dosCodeForErrno(ENOMEM), 8);
 }
 
 TEST_F(FilesFixture, FailureNamesTheFileAndTheCallersPlace) {

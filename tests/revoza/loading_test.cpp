@@ -66,6 +66,13 @@ TEST(ReaderMissingFile, AMissingFileInAMissingFolderGetsTheSameMessage) {
     EXPECT_EQ(run.backend.lineOutput, missingMessage("ei\\ole.txt"));
 }
 
+TEST(ReaderMissingFile, AWorkingDirectoryThatIsGoneIsTheBadEnvironmentMessage) {
+    ReaderRun run;
+    std::filesystem::remove_all(run.dir.path());
+    EXPECT_EQ(run.start(), 3);
+    EXPECT_EQ(run.backend.lineOutput, cp("Virhe(3): Väärä ympäristö\r\n"));
+}
+
 TEST(ReaderLoading, TheCutNameIsTheFileThatOpens) {
     ReaderRun run;
     run.dir.writeFile("lyhytnimi.tx", "oikea\r\n");
