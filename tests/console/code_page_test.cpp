@@ -1,4 +1,5 @@
 #include "console/code_page.h"
+#include "console/short_string.h"
 
 #include <gtest/gtest.h>
 
@@ -47,4 +48,23 @@ TEST(CodePage, Utf8DetectionNeedsValidMultibyteText) {
     EXPECT_TRUE(looksLikeUtf8("Pelit ä"));
     EXPECT_FALSE(looksLikeUtf8("plain ascii"));
     EXPECT_FALSE(looksLikeUtf8("P\x84iv\x84"));  // code page 437 "Päivä"
+}
+
+TEST(ShortStringTest, KeepsTheFirstNCharactersOfALongerText) {
+    struct Case {
+        std::string_view text;
+        std::string_view kept;
+    } cases[] = {{"", ""}, {"peli7.vkt", "peli7.vkt"}, {"peli42.vkt", "peli42.vkt"}, {"peli123.vkt", "peli123.vk"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ShortString<10> s(c.text);
+        EXPECT_EQ(s.view(), c.kept);
+        EXPECT_EQ(s.length, c.kept.size());
+    }
+    ShortString<3> s("abc");
+    EXPECT_EQ(s.at(1), 'a');
+    EXPECT_EQ(s.at(3), 'c');
+    EXPECT_EQ(s.at(4), 0) << "past the end reads as 0";
+    s.assign("x");
+    EXPECT_EQ(s.view(), "x");
 }
