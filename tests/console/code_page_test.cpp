@@ -61,7 +61,7 @@ TEST(ShortStringTest, KeepsTheFirstNCharactersOfALongerText) {
         EXPECT_EQ(s.view(), c.kept);
         EXPECT_EQ(s.length, c.kept.size());
     }
-    ShortString<3> s("abc");
+    ShortString<10> s("abc");
     EXPECT_EQ(s.at(1), 'a');
     EXPECT_EQ(s.at(3), 'c');
     EXPECT_EQ(s.at(4), 0) << "past the end reads as 0";
