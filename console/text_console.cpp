@@ -55,6 +55,12 @@ void TextConsole::write(std::string_view cp437) {
     for (char c : cp437) putGlyph(static_cast<std::uint8_t>(c));
 }
 
+void TextConsole::writeGlyphs(std::string_view cp437) {
+    checkBreak();
+    takeScreenIfLine();
+    for (char c : cp437) drawGlyph(static_cast<std::uint8_t>(c));
+}
+
 void TextConsole::writeChar(std::uint8_t byte) {
     char c = static_cast<char>(byte);
     write(std::string_view(&c, 1));
@@ -83,11 +89,15 @@ void TextConsole::putGlyph(std::uint8_t byte) {
         cursor.x = 1;
         return;
     default:
-        grid.at(cursor.x, cursor.y) = Cell{byte, attr};
-        if (++cursor.x > screenWidth) {
-            cursor.x = 1;
-            lineDown();
-        }
+        drawGlyph(byte);
+    }
+}
+
+void TextConsole::drawGlyph(std::uint8_t byte) {
+    grid.at(cursor.x, cursor.y) = Cell{byte, attr};
+    if (++cursor.x > screenWidth) {
+        cursor.x = 1;
+        lineDown();
     }
 }
 

@@ -34,6 +34,11 @@ public:
     void write(std::string_view cp437);
     template <int N>
     void write(const ShortString<N>& text) { write(text.view()); }
+    // Every byte drawn as its glyph, 7, 8, 10 and 13 included: for text from files, whose
+    // stray control bytes must not beep, move the cursor over frames or scroll the screen.
+    void writeGlyphs(std::string_view cp437);
+    template <int N>
+    void writeGlyphs(const ShortString<N>& text) { writeGlyphs(text.view()); }
     void writeChar(std::uint8_t byte);
     // Decimal, "-" first when negative.
     void writeNumber(long number);
@@ -74,6 +79,7 @@ private:
 
     void takeScreenIfLine();
     void putGlyph(std::uint8_t byte);
+    void drawGlyph(std::uint8_t byte);
     void lineDown();
     void scrollUp();
     void checkBreak();

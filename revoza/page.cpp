@@ -83,7 +83,7 @@ void Reader::runReader() {
             console.write(blankRow);
             int line = readerCurrent + r - middleRow;
             console.gotoXY(2, r);
-            if (line >= 1 && line <= readerLineCount) console.write(readerLines[line]);
+            if (line >= 1 && line <= readerLineCount) console.writeGlyphs(readerLines[line]);
         }
         console.hideCursor();
         lastKey = console.readKey();

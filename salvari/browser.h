@@ -3,6 +3,7 @@
 // viewer_keys, help, search, save, print).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
@@ -117,6 +118,9 @@ struct Browser {
     int gameAtPosition(int position) const;  // the game number a list position shows
     std::string_view nameOfGame(int game) const;  // empty outside 0..500
     bool clickOn() const;  // settings line 1 turns the key click on
+    // The tip-file name slot of the current position; a position outside the table uses
+    // the nearest slot rather than memory beside it.
+    ShortString<10>& currentTipFileName() { return tipFileNames[std::clamp<int>(currentGame, 0, maxGames)]; }
 };
 
 // The game numbers in alphabetical order, given the first character read back for each game

@@ -58,7 +58,6 @@ void Browser::buildAlphaOrder() {
 
 void Browser::buildTipFileName() {
     const int game = orderMode == 1 ? gameAtPosition(currentGame) : currentGame;
-    const int slot = std::clamp<int>(currentGame, 0, maxGames);
     console::TextFile scratch;
     scratch.create(files, scratchName);
     scratch.write("peli");
@@ -67,7 +66,7 @@ void Browser::buildTipFileName() {
     scratch.close();
     // Read back, the name is cut to ten characters: "peli123.vk" from game 100 on.
     scratch.openRead(files, scratchName);
-    scratch.readLine(tipFileNames[slot]);
+    scratch.readLine(currentTipFileName());
     scratch.close();
 }
 

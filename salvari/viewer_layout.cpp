@@ -33,7 +33,7 @@ std::string tipFilePath(const ShortString<10>& name) { return ".\\data\\" + name
 void Browser::runTipViewer() {
     viewTop = 1;
     buildTipFileName();
-    if (files.existenceTest(tipFilePath(tipFileNames[currentGame])) != 0) {
+    if (files.existenceTest(tipFilePath(currentTipFileName())) != 0) {
         showMissingTipFile();
         return;
     }
@@ -54,7 +54,7 @@ void Browser::showMissingTipFile() {
     drawMessageBox();
     console.gotoXY(19, 12);
     console.write(cp437("VIRHE: En löydä \\DATA\\"));
-    console.write(tipFileNames[currentGame]);
+    console.write(currentTipFileName());
     console.write(" - tiedostoa!        ");
     console.hideCursor();
     console.readKey();
@@ -76,7 +76,7 @@ void Browser::showMissingTipFile() {
 
 void Browser::loadTipFile() {
     console::RecordFile file;
-    file.open(files, tipFilePath(tipFileNames[currentGame]), tipRecordSize);
+    file.open(files, tipFilePath(currentTipFileName()), tipRecordSize);
     std::array<char, tipRecordSize> record{};
     int n = 0;
     viewWidth = 0;
@@ -200,7 +200,7 @@ void Browser::paintViewer() {
         int line = viewTop + rowOffsets[k];
         console.textColor(line == 1 || line == 2 ? red : black);
         console.gotoXY(winX + 1, winY + k);
-        if (line >= 1 && line <= tipLineCount) console.write(tipLines[line]);
+        if (line >= 1 && line <= tipLineCount) console.writeGlyphs(tipLines[line]);
         console.textColor(black);
         padTipLine(line);
     }

@@ -155,3 +155,13 @@ TEST_F(ConsoleFixture, ABreakSignalledWhileTheStopWasOnEndsAtTheNextWriteAfterIt
     backend.signalBreak();
     EXPECT_NO_THROW(con.write("y")) << "a break while the stop is off is no stop";
 }
+
+TEST_F(ConsoleFixture, WriteGlyphsDrawsControlBytesAsTheirSymbols) {
+    con.clrScr();
+    con.gotoXY(3, 2);
+    con.writeGlyphs(std::string_view("a\a\b\n\rz", 6));
+    EXPECT_EQ(con.screen().rowText(2).substr(0, 16), "  a•◘◙♪z");
+    EXPECT_EQ(con.whereX(), 9);
+    EXPECT_EQ(con.whereY(), 2);
+    EXPECT_EQ(backend.beeps, 0);
+}

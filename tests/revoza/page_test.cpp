@@ -155,4 +155,12 @@ TEST(ReaderPage, LinesAreWrittenByteForByte) {
     EXPECT_EQ(run.shown(13), "▓" + std::string(78, '#') + "▓");
 }
 
+TEST(ReaderPage, BellAndBackspaceInALineShowAsSymbolsAndKeepTheBorder) {
+    ReaderRun run;
+    run.dir.writeFile("salvari.txt", "\b\bab\ac\r\nrivi 2\r\n");
+    ASSERT_EQ(run.start(), 0);
+    EXPECT_EQ(run.shown(12), textRow("◘◘ab•c"));
+    EXPECT_EQ(run.backend.beeps, 0);
+}
+
 }  // namespace

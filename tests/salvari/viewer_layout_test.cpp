@@ -302,6 +302,18 @@ TEST(ViewerPaint, TwoRowWindowShowsTheTopLine) {
     }
 }
 
+TEST(ViewerPaint, ControlBytesInATipLineShowAsTheirSymbols) {
+    ViewerRig rig(Size::FullWidth);
+    rig.db.writeTipFile(1, {"OTSIKKO", "-------", "A\nB\rC\bD\aE", "rivi 4"});
+    const std::string banner = "Salvari v0.210";
+    rig.run(std::string(console::keys::enter) + std::string(console::keys::down) + std::string(console::keys::down));
+    // Line 3 on the reference row (row 14) with its bytes as glyphs; nothing scrolled or moved.
+    EXPECT_EQ(rig.text(1, 10, 14), "│A◙B♪C◘D•E");
+    EXPECT_EQ(rig.text(2, 7, 15), "rivi 4");
+    EXPECT_EQ(rig.text(33, 46, 3), banner);
+    EXPECT_EQ(rig.sp.backend.beeps, 0);
+}
+
 TEST(TipFile, OneRecordIsOneLine) {
     ViewerRig rig(Size::TextSized);
     rig.db.writeTipFile(1, linesOfWidths({20}));
