@@ -91,15 +91,18 @@ int openForReading(const fs::path& root, std::string_view dosName, const Place& 
     Location location = locate(root, dosName);
     if (location.failure != 0) raiseRunError(location.failure, dosName, location.reason, where);
     int fd;
-    do fd = ::open(location.path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without O_NONBLOCK a named pipe would hang the open until a writer came.
+    do fd = ::open(location.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) raiseSystemError(errno, dosName, where);
     struct stat info {};
-    // Linux opens a directory for reading; DOS refuses it with "access denied".
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    // Linux opens directories, pipes and devices for reading; only a plain file holds data
+    // that ends, so the rest are refused with "access denied", as DOS refuses a directory.
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        raiseSystemError(EISDIR, dosName, where);
+        raiseRunError(5, dosName, S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file", where);
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 

@@ -139,11 +139,12 @@ void KeyDecoder::emitExtended(int scanCode) {
 }
 
 void KeyDecoder::emitAlt(std::uint8_t byte) {
+    if (byte == 0x0A) byte = 0x0D;  // Enter, whichever the terminal sends
     int scanCode = altScanCode(byte);
     if (scanCode != 0)
         emitExtended(scanCode);
     else if (byte == ' ' || byte < 0x20)
-        emit(byte);
+        feedGround(byte);  // as without Alt: NUL stays a whole key, LF stays Enter
 }
 
 void KeyDecoder::resetSequence() {

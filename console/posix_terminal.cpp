@@ -43,8 +43,10 @@ struct SignalShared {
 };
 SignalShared shared;
 
-constexpr int caughtSignals[] = {SIGWINCH, SIGINT, SIGTSTP, SIGCONT, SIGTERM, SIGHUP,
-                                 SIGQUIT,  SIGSEGV, SIGBUS, SIGFPE, SIGABRT};
+// Besides the ones the program acts on, every signal whose default is to end the process.
+constexpr int caughtSignals[] = {SIGWINCH, SIGINT,  SIGTSTP, SIGCONT, SIGTERM, SIGHUP,    SIGQUIT, SIGSEGV,
+                                 SIGBUS,   SIGFPE,  SIGABRT, SIGILL,  SIGTRAP, SIGSYS,    SIGPIPE, SIGALRM,
+                                 SIGUSR1,  SIGUSR2, SIGXCPU, SIGXFSZ, SIGPROF, SIGVTALRM};
 struct sigaction previousActions[std::size(caughtSignals)];
 
 void wake() {
@@ -131,7 +133,9 @@ TerminalSettings TerminalSettings::fromEnvironment() {
     if (const char* delay = environment("ESCDELAY")) {
         char* end = nullptr;
         long value = std::strtol(delay, &end, 10);
-        if (end != delay && *end == '\0' && value >= 0 && value <= 10000) settings.escDelayMs = static_cast<int>(value);
+        // At least 1 ms: with none, the bytes of a key read at once would split into Esc and letters.
+        if (end != delay && *end == '\0' && value >= 0 && value <= 10000)
+            settings.escDelayMs = std::max(1, static_cast<int>(value));
     }
     return settings;
 }

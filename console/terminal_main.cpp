@@ -16,7 +16,10 @@ int runOnTerminal(std::string_view programName, const ProgramBody& body) {
         return 1;
     }
     try {
-        FileSystem files(std::filesystem::current_path());
+        // A working directory removed under the program has no path; the file layer then
+        // reports the broken environment instead of the program failing to start.
+        std::error_code noPath;
+        FileSystem files(std::filesystem::current_path(noPath));
         SystemClock clock;
         auto printer = makeLpt1Printer();
         PosixTerminal terminal(0, 1, TerminalSettings::fromEnvironment());

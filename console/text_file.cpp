@@ -200,9 +200,11 @@ void TextFile::create(const FileSystem& files, std::string_view dosName, Place w
     detail::Location location = detail::locate(files.workingDirectory(), dosName);
     if (location.failure != 0) raiseRunError(location.failure, dosName, location.reason, where);
     int fd;
-    do fd = ::open(location.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // O_NONBLOCK: a named pipe without a reader fails at once instead of hanging the open.
+    do fd = ::open(location.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) raiseSystemError(errno, dosName, where);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     state->fd = fd;
     state->mode = Mode::Writing;
 }

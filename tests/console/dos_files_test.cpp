@@ -263,8 +263,12 @@ TEST_F(FilesFixture, FailuresCarryTheDosCode) {
         std::function<void()> call;
         int code;
     };
+    ::mkfifo((dir.path() / "putki").c_str(), 0644);
     const Case cases[] = {
         {"open a missing file", [&] { text.openRead(files, "puuttuu.txt"); }, 2},
+        {"a named pipe as text, without waiting for a writer", [&] { text.openRead(files, "putki"); }, 5},
+        {"a named pipe as records", [&] { records.open(files, "putki", 256); }, 5},
+        {"create over a pipe nobody reads", [&] { text.create(files, "putki"); }, 5},
         {"open in a missing folder", [&] { text.openRead(files, "eiole\\x.txt"); }, 3},
         {"records in a missing folder", [&] { records.open(files, "eiole\\x.vkt", 256); }, 3},
         {"create in a missing folder", [&] { text.create(files, "eiole\\x.txt"); }, 3},

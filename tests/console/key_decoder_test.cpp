@@ -228,6 +228,13 @@ TEST(KeyDecoder, EscAndALetterAtOnceIsAlt) {
     EXPECT_EQ(drain(decoder), ext(45));
 }
 
+TEST(KeyDecoder, EscBeforeAControlByteKeepsThatKeyWhole) {
+    // Esc NUL must not leave a lone 0 that would turn the next key into a scan code.
+    EXPECT_EQ(decode(std::string("\x1b\0P", 3)), ext(3) + "P");
+    EXPECT_EQ(decode("\x1b\r"), ext(28)) << "Alt+Enter";
+    EXPECT_EQ(decode("\x1b\n"), ext(28)) << "Alt+Enter, sent with LF";
+}
+
 TEST(KeyDecoder, TwoEscsInARowAreTwoEscs) {
     EXPECT_EQ(decode("\x1b\x1b"), "\x1b\x1b");
     EXPECT_EQ(decode("\x1b\x1b\x1b"), "\x1b\x1b\x1b");

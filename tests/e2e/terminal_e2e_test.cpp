@@ -243,6 +243,9 @@ TEST(TerminalLifeCycle, EveryWayOutRestoresTheTerminal) {
         {"SIGQUIT", "", SIGQUIT, "signal 3", "Tervetuloa"},
         {"SIGSEGV", "", SIGSEGV, "signal 11", "Tervetuloa"},
         {"SIGABRT", "", SIGABRT, "signal 6", "Tervetuloa"},
+        {"SIGILL", "", SIGILL, "signal 4", "Tervetuloa"},
+        {"SIGUSR1", "", SIGUSR1, "signal 10", "Tervetuloa"},
+        {"SIGPIPE", "", SIGPIPE, "signal 13", "Tervetuloa"},
         {"abort", "a", 0, "signal 6", "Tervetuloa"},
     };
     for (const WayOut& way : ways) {
