@@ -38,10 +38,8 @@ std::size_t fullRepaintBytes(const ScreenGrid& grid, RenderOptions options) {
     return renderer.update(grid, hidden).size();
 }
 
-void OneRowChanging(benchmark::State& state) {
-    ScreenGrid before = typicalScreen();
-    ScreenGrid after = before;
-    for (int x = 22; x < 50; ++x) after.at(x, 12).ch = static_cast<std::uint8_t>('a' + x % 26);
+// Bytes sent to go from `before` to `after`, against a full repaint of `after`.
+void measureChange(benchmark::State& state, const ScreenGrid& before, const ScreenGrid& after) {
     Renderer renderer(RenderOptions{});
     std::size_t bytes = 0;
     for (auto _ : state) {
@@ -51,6 +49,13 @@ void OneRowChanging(benchmark::State& state) {
     report(state, bytes, fullRepaintBytes(after, {}));
 }
 
+void OneRowChanging(benchmark::State& state) {
+    ScreenGrid before = typicalScreen();
+    ScreenGrid after = before;
+    for (int x = 22; x < 50; ++x) after.at(x, 12).ch = static_cast<std::uint8_t>('a' + x % 26);
+    measureChange(state, before, after);
+}
+
 void SelectionMovesOneRow(benchmark::State& state) {
     ScreenGrid before = typicalScreen();
     ScreenGrid after = before;
@@ -58,13 +63,7 @@ void SelectionMovesOneRow(benchmark::State& state) {
         after.at(x, 10).attr = 0x1F;
         after.at(x, 11).attr = 0x70;
     }
-    Renderer renderer(RenderOptions{});
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        renderer.update(before, hidden);
-        bytes = renderer.update(after, hidden).size();
-    }
-    report(state, bytes, fullRepaintBytes(after, {}));
+    measureChange(state, before, after);
 }
 
 void WindowRepaintedWithNoChange(benchmark::State& state) {
@@ -79,13 +78,7 @@ void WindowRepaintedWithNoChange(benchmark::State& state) {
 void WholeScreenChanging(benchmark::State& state) {
     ScreenGrid before = typicalScreen();
     ScreenGrid after = typicalScreen(1);
-    Renderer renderer(RenderOptions{});
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        renderer.update(before, hidden);
-        bytes = renderer.update(after, hidden).size();
-    }
-    report(state, bytes, fullRepaintBytes(after, {}));
+    measureChange(state, before, after);
 }
 
 void FullRepaint(benchmark::State& state) {
