@@ -167,6 +167,9 @@ PosixTerminal::PosixTerminal(int inputFd, int outputFd, TerminalSettings setting
 #endif
     shared.speaker = speaker ? 1 : 0;
     installHandlers();
+    // From the start, keys are not echoed: neither keys typed while a file loads nor the
+    // ^C of a Ctrl+Break, which the program writes itself, show twice.
+    setInputMode(false);
 }
 
 PosixTerminal::~PosixTerminal() {
