@@ -10,6 +10,18 @@ namespace console {
 constexpr int screenWidth = 80;
 constexpr int screenHeight = 25;
 
+// The DOS colour numbers; 8 to 15 are the bright foregrounds.
+namespace colour {
+constexpr int black = 0;
+constexpr int blue = 1;
+constexpr int green = 2;
+constexpr int cyan = 3;
+constexpr int red = 4;
+constexpr int magenta = 5;
+constexpr int brown = 6;
+constexpr int lightGrey = 7;
+}  // namespace colour
+
 // Attribute byte: foreground in bits 0-3, background in bits 4-6, blink in bit 7.
 constexpr std::uint8_t makeAttr(int foreground, int background, bool blink = false) {
     return static_cast<std::uint8_t>((foreground & 15) | ((background & 7) << 4) | (blink ? 0x80 : 0));

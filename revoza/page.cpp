@@ -11,9 +11,9 @@ using console::cp437;
 
 namespace {
 
-constexpr int red = 4;
-constexpr int cyan = 3;
-constexpr int black = 0;
+using console::colour::black;
+using console::colour::cyan;
+using console::colour::red;
 constexpr int firstTextRow = 4;
 constexpr int middleRow = 13;
 constexpr int lastTextRow = 22;

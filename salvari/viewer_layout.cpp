@@ -14,10 +14,10 @@ using console::cp437;
 
 namespace {
 
-constexpr int black = 0;
-constexpr int blue = 1;
-constexpr int cyan = 3;
-constexpr int red = 4;
+using console::colour::black;
+using console::colour::blue;
+using console::colour::cyan;
+using console::colour::red;
 
 constexpr char dash = cp437("─").bytes[0];
 constexpr char shade = cp437("░").bytes[0];
