@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "console/posix_terminal.h"
+#include "console/terminal/posix_terminal.h"
 #include "console/text_console.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Bytes the renderer sends for typical updates, against a full repaint of the same screen.
 #include <benchmark/benchmark.h>
 
-#include "console/renderer.h"
+#include "console/terminal/renderer.h"
 
 namespace {
 

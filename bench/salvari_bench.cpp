@@ -10,7 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "console/renderer.h"
+#include "console/terminal/renderer.h"
 #include "salvari/browser.h"
 #include "support/fixture_database.h"
 #include "support/scripted_platform.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "console/code_page.h"
-#include "console/renderer.h"
+#include "console/terminal/renderer.h"
 #include "console/scripted_backend.h"
 #include "salvari/browser.h"
 #include "support/fixture_database.h"

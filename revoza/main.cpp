@@ -2,7 +2,7 @@
 #include <memory>
 #include <span>
 
-#include "console/terminal_main.h"
+#include "console/terminal/terminal_main.h"
 #include "revoza/reader.h"
 
 int main(int argc, char** argv) {

@@ -1,7 +1,7 @@
 // salvari: the tips browser on the user's terminal.
 #include <memory>
 
-#include "console/terminal_main.h"
+#include "console/terminal/terminal_main.h"
 #include "salvari/browser.h"
 
 int main() {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/code_page.h"
-#include "console/terminal_main.h"
+#include "console/terminal/terminal_main.h"
 #include "demo_screen.h"
 
 int main() {

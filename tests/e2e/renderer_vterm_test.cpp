@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/code_page.h"
-#include "console/renderer.h"
+#include "console/terminal/renderer.h"
 
 namespace {
 

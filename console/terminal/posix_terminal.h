@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "console_backend.h"
+#include "console/console_backend.h"
 #include "key_decoder.h"
 #include "renderer.h"
 

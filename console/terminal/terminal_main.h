@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform.h"
+#include "console/platform.h"
 
 namespace console {
 

@@ -1,5 +1,5 @@
 // The renderer: the bytes sent for small changes, checked byte for byte.
-#include "console/renderer.h"
+#include "console/terminal/renderer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <charconv>
 
-#include "code_page.h"
+#include "console/code_page.h"
 
 namespace console {
 

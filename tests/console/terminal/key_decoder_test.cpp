@@ -1,5 +1,5 @@
 // The key decoder: what each terminal sends for each key, and the DOS key bytes it must give.
-#include "console/key_decoder.h"
+#include "console/terminal/key_decoder.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "run_error.h"
+#include "console/run_error.h"
 
 namespace console {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "code_page.h"
+#include "console/code_page.h"
 
 namespace console {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "screen_grid.h"
+#include "console/screen_grid.h"
 
 namespace console {
 
