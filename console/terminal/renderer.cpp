@@ -332,7 +332,9 @@ std::string horizontalMove(int from, int to) {
     auto consider = [&](std::string candidate) {
         if (candidate.size() < best.size()) best = std::move(candidate);
     };
-    consider("\r" + (to > 1 ? relativeMove(to - 1, 'C') : std::string()));
+    std::string fromMargin = "\r";  // appended, not "\r" + ...: g++ 12 -O3 warns falsely there
+    if (to > 1) fromMargin += relativeMove(to - 1, 'C');
+    consider(std::move(fromMargin));
     if (to > from) consider(relativeMove(to - from, 'C'));
     if (to < from) {
         consider(relativeMove(from - to, 'D'));
