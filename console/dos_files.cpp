@@ -2,21 +2,17 @@
 // the databases; both raise the DOS failure numbers of the system's errors.
 #include "dos_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "code_page.h"
 #include "dos_files_detail.h"
+#include "dos_files_system.h"
 
 namespace console {
 
@@ -38,11 +34,11 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
 // first (in byte order, so always the same one) that differs only in ASCII letter case.
 std::optional<std::string> matchEntry(const fs::path& dir, const std::string& name) {
     std::error_code error;
-    auto type = fs::symlink_status(dir / name, error).type();
+    auto type = fs::symlink_status(dir / utf8Path(name), error).type();
     if (!error && type != fs::file_type::not_found && type != fs::file_type::none) return name;
     std::optional<std::string> found;
     for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
-        std::string entry = it->path().filename().string();
+        std::string entry = utf8Of(it->path().filename());
         if (sameIgnoringCase(entry, name) && (!found || entry < *found)) found = std::move(entry);
     }
     return found;
@@ -76,54 +72,27 @@ Location locate(const fs::path& root, std::string_view dosName) {
         std::string name = cp437ToUtf8(parts[i]);
         auto entry = matchEntry(path, name);
         if (!entry && i + 1 < parts.size()) {
-            for (; i < parts.size(); ++i) path /= cp437ToUtf8(parts[i]);
+            for (; i < parts.size(); ++i) path /= utf8Path(cp437ToUtf8(parts[i]));
             return {path, 3, "a directory on the way is missing"};
         }
-        path /= entry.value_or(name);
+        path /= utf8Path(entry.value_or(name));
     }
     return {path, 0, {}};
 }
 
-int readFailure(int error) { return error == EIO ? 100 : dosCodeForErrno(error); }
-int writeFailure(int error) { return error == EIO ? 101 : dosCodeForErrno(error); }
+fs::path utf8Path(std::string_view utf8) {
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
 
-int openForReading(const fs::path& root, std::string_view dosName, const Place& where) {
+std::string utf8Of(const fs::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(reinterpret_cast<const char*>(text.data()), text.size());
+}
+
+FileHandle openNamedForReading(const fs::path& root, std::string_view dosName, const Place& where) {
     Location location = locate(root, dosName);
     if (location.failure != 0) raiseRunError(location.failure, dosName, location.reason, where);
-    int fd;
-    // Without O_NONBLOCK a named pipe would hang the open until a writer came.
-    do fd = ::open(location.path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) raiseSystemError(errno, dosName, where);
-    struct stat info {};
-    // Linux opens directories, pipes and devices for reading; only a plain file holds data
-    // that ends, so the rest are refused with "access denied", as DOS refuses a directory.
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        raiseRunError(5, dosName, S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file", where);
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
-}
-
-// Reads up to `count` bytes, retried when a signal interrupts; raises on failure.
-std::size_t readSome(int fd, char* into, std::size_t count, std::string_view dosName, const Place& where) {
-    for (;;) {
-        ssize_t got = ::read(fd, into, count);
-        if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) raiseRunError(readFailure(errno), dosName, std::strerror(errno), where);
-    }
-}
-
-DateTime modificationTime(int fd) {
-    struct stat info {};
-    if (fd < 0 || ::fstat(fd, &info) != 0) return DateTime{};
-    std::time_t seconds = info.st_mtime;
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    // DOS stores file times in two-second steps.
-    return DateTime{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                    local.tm_min,         local.tm_sec & ~1, 0};
+    return openForReading(location.path, dosName, where);
 }
 
 void raiseNotOpen(std::string_view dosName, const Place& where) {
@@ -137,13 +106,10 @@ FileSystem::FileSystem(fs::path workingDirectory) : root(std::move(workingDirect
 int FileSystem::existenceTest(std::string_view dosName) const {
     // A working directory that is gone (removed while the program ran in it) is no missing
     // file but a broken environment.
-    struct stat rootInfo {};
-    if (::stat(root.c_str(), &rootInfo) != 0 || !S_ISDIR(rootInfo.st_mode)) return 10;
+    if (!detail::isDirectory(root)) return 10;
     detail::Location location = detail::locate(root, dosName);
     if (location.failure != 0) return location.failure;
-    struct stat info {};
-    if (::stat(location.path.c_str(), &info) == 0) return 0;
-    return errno == ENOENT ? 2 : dosCodeForErrno(errno);
+    return detail::entryStatus(location.path);
 }
 
 fs::path FileSystem::resolve(std::string_view dosName) const {
@@ -153,11 +119,11 @@ fs::path FileSystem::resolve(std::string_view dosName) const {
 void FileSystem::deleteFile(std::string_view dosName, Place where) const {
     detail::Location location = detail::locate(root, dosName);
     if (location.failure != 0) raiseRunError(location.failure, dosName, location.reason, where);
-    if (::unlink(location.path.c_str()) != 0) raiseSystemError(errno, dosName, where);
+    detail::removeFile(location.path, dosName, where);
 }
 
 struct RecordFile::State {
-    int fd = -1;
+    detail::FileHandle fd = detail::noFile;
     std::string name;
     std::size_t recordSize = 0;
     std::uintmax_t size = 0;
@@ -168,26 +134,23 @@ struct RecordFile::State {
 
 RecordFile::RecordFile() : state(std::make_unique<State>()) {}
 
-RecordFile::~RecordFile() {
-    if (state->fd >= 0) ::close(state->fd);
-}
+RecordFile::~RecordFile() { detail::closeQuietly(state->fd); }
 
 // Opened for reading only: the programs never write a record file, and a database on a
 // read-only medium or without write permission must still work.
 void RecordFile::open(const FileSystem& files, std::string_view dosName, std::size_t recordSize, Place where) {
     if (recordSize == 0) throw std::invalid_argument("a record file needs a record size");
-    if (state->fd >= 0) ::close(state->fd);
+    detail::closeQuietly(state->fd);
     *state = State{};
     state->name = dosName;
-    state->fd = detail::openForReading(files.workingDirectory(), dosName, where);
+    state->fd = detail::openNamedForReading(files.workingDirectory(), dosName, where);
     state->recordSize = recordSize;
-    struct stat info {};
-    if (::fstat(state->fd, &info) == 0) state->size = static_cast<std::uintmax_t>(info.st_size);
+    state->size = detail::fileSize(state->fd);
 }
 
 void RecordFile::read(std::span<char> record, Place where) {
     State& s = *state;
-    if (s.fd < 0) detail::raiseNotOpen(s.name, where);
+    if (s.fd == detail::noFile) detail::raiseNotOpen(s.name, where);
     if (record.size() < s.recordSize) throw std::invalid_argument("record buffer smaller than the record size");
     while (s.buffer.size() - s.next < s.recordSize) {
         s.buffer.erase(0, s.next);
@@ -209,10 +172,8 @@ bool RecordFile::endOfFile() const { return state->position >= state->size; }
 DateTime RecordFile::timeStamp() const { return detail::modificationTime(state->fd); }
 
 void RecordFile::close(Place where) {
-    if (state->fd < 0) detail::raiseNotOpen(state->name, where);
-    int fd = state->fd;
-    state->fd = -1;
-    if (::close(fd) != 0 && errno != EINTR) raiseSystemError(errno, state->name, where);
+    if (state->fd == detail::noFile) detail::raiseNotOpen(state->name, where);
+    detail::closeFile(std::exchange(state->fd, detail::noFile), state->name, where);
 }
 
 }  // namespace console

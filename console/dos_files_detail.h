@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dos_files.h"
+#include "dos_files_system.h"
 
 namespace console::detail {
 
@@ -22,14 +23,13 @@ struct Location {
 };
 Location locate(const std::filesystem::path& root, std::string_view dosName);
 
-// EIO is the disk's own fault: 100 on a read, 101 on a write, as DOS reports them.
-int readFailure(int error);
-int writeFailure(int error);
+// Paths from UTF-8 and back, the same on every system (a std::string path is the system's
+// own encoding, not UTF-8, on Windows).
+std::filesystem::path utf8Path(std::string_view utf8);
+std::string utf8Of(const std::filesystem::path& path);
 
-// A descriptor for reading; raises 2, 3 or 5 (a directory) with the DOS name.
-int openForReading(const std::filesystem::path& root, std::string_view dosName, const Place& where);
-std::size_t readSome(int fd, char* into, std::size_t count, std::string_view dosName, const Place& where);
-DateTime modificationTime(int fd);
+// The file a DOS name stands for, opened for reading; raises 2, 3 or 5 (a directory).
+FileHandle openNamedForReading(const std::filesystem::path& root, std::string_view dosName, const Place& where);
 [[noreturn]] void raiseNotOpen(std::string_view dosName, const Place& where);
 
 }  // namespace console::detail

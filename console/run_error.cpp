@@ -1,9 +1,7 @@
 // Run-time error numbers and their report.
 #include "run_error.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
 
 namespace console {
@@ -22,41 +20,8 @@ std::string RunError::report() const {
     return text;
 }
 
-int dosCodeForErrno(int error) {
-    switch (error) {
-    case ENOENT:
-        return 2;
-    case ENOMEM:
-        return 8;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-        return 3;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR:
-    case ETXTBSY:
-    case EBUSY:
-        return 5;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return 101;
-    case EMFILE:
-    case ENFILE:
-        return 4;
-    default:
-        return 5;
-    }
-}
-
 void raiseRunError(int code, std::string_view fileName, std::string_view reason, const std::source_location& where) {
     throw RunError{code, placeNumber(where), std::string(fileName), std::string(reason)};
-}
-
-void raiseSystemError(int error, std::string_view fileName, const std::source_location& where) {
-    raiseRunError(dosCodeForErrno(error), fileName, std::strerror(error), where);
 }
 
 }  // namespace console

@@ -28,12 +28,13 @@ struct RunError {
     std::string report() const;
 };
 
-// The DOS failure number for a system error (errno) of an open, create, delete, read or write.
+// POSIX: the DOS failure number for a system error (errno) of an open, create, delete, read
+// or write.
 int dosCodeForErrno(int error);
 
 [[noreturn]] void raiseRunError(int code, std::string_view fileName, std::string_view reason,
                                 const std::source_location& where);
-// Raises the run-time error for errno after a failed system call.
+// POSIX: raises the run-time error for errno after a failed system call.
 [[noreturn]] void raiseSystemError(int error, std::string_view fileName, const std::source_location& where);
 
 }  // namespace console

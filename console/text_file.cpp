@@ -1,15 +1,13 @@
 // Text files: read in chunks (a line ends at CR LF, CR or LF; Ctrl+Z ends the file), written
 // through a buffer with CR LF line ends; UTF-8 written by modern editors read as code page 437.
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <utility>
 
 #include "code_page.h"
 #include "dos_files.h"
 #include "dos_files_detail.h"
+#include "dos_files_system.h"
 
 namespace console {
 
@@ -44,7 +42,7 @@ bool judgeUtf8(std::string_view bytes, bool moreFollows) {
 }  // namespace
 
 struct TextFile::State {
-    int fd = -1;
+    detail::FileHandle fd = detail::noFile;
     Mode mode = Mode::Closed;
     std::string name;
 
@@ -133,18 +131,8 @@ struct TextFile::State {
     }
 
     void flush(const Place& where) {
-        std::size_t sent = 0;
-        while (sent < out.size()) {
-            ssize_t wrote = ::write(fd, out.data() + sent, out.size() - sent);
-            if (wrote < 0 && errno == EINTR) continue;
-            if (wrote < 0) {
-                int error = errno;
-                out.clear();
-                raiseRunError(detail::writeFailure(error), name, std::strerror(error), where);
-            }
-            sent += static_cast<std::size_t>(wrote);
-        }
-        out.clear();
+        std::string bytes = std::exchange(out, std::string());
+        detail::writeAll(fd, bytes, name, where);
     }
 
     void append(std::string_view bytes, const Place& where) {
@@ -173,7 +161,7 @@ struct TextFile::State {
     }
 
     void reset() {
-        if (fd >= 0) ::close(fd);
+        detail::closeQuietly(fd);
         *this = State{};
     }
 };
@@ -182,14 +170,12 @@ TextFile::TextFile() : state(std::make_unique<State>()) {}
 
 // A file still open is closed without writing out its buffer, as a program that stops on a
 // run-time error loses it.
-TextFile::~TextFile() {
-    if (state->fd >= 0) ::close(state->fd);
-}
+TextFile::~TextFile() { detail::closeQuietly(state->fd); }
 
 void TextFile::openRead(const FileSystem& files, std::string_view dosName, TextEncoding encoding, Place where) {
     state->reset();
     state->name = dosName;
-    state->fd = detail::openForReading(files.workingDirectory(), dosName, where);
+    state->fd = detail::openNamedForReading(files.workingDirectory(), dosName, where);
     state->mode = Mode::Reading;
     state->decoding = encoding == TextEncoding::Cp437OrUtf8 ? Decoding::Undecided : Decoding::Cp437;
 }
@@ -199,13 +185,7 @@ void TextFile::create(const FileSystem& files, std::string_view dosName, Place w
     state->name = dosName;
     detail::Location location = detail::locate(files.workingDirectory(), dosName);
     if (location.failure != 0) raiseRunError(location.failure, dosName, location.reason, where);
-    int fd;
-    // O_NONBLOCK: a named pipe without a reader fails at once instead of hanging the open.
-    do fd = ::open(location.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    while (fd < 0 && errno == EINTR);
-    if (fd < 0) raiseSystemError(errno, dosName, where);
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    state->fd = fd;
+    state->fd = detail::createForWriting(location.path, dosName, where);
     state->mode = Mode::Writing;
 }
 
@@ -275,10 +255,8 @@ void TextFile::close(Place where) {
             throw;
         }
     }
-    int fd = s.fd;
-    s.fd = -1;
     s.mode = Mode::Closed;
-    if (::close(fd) != 0 && errno != EINTR) raiseRunError(detail::writeFailure(errno), s.name, std::strerror(errno), where);
+    detail::closeFile(std::exchange(s.fd, detail::noFile), s.name, where);
 }
 
 }  // namespace console

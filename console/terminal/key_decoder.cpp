@@ -2,9 +2,8 @@
 // of xterm, VT220, rxvt, the Linux console, PuTTY, tmux and screen, and DOS scan codes.
 #include "key_decoder.h"
 
-#include <array>
-
 #include "console/code_page.h"
+#include "scan_codes.h"
 
 namespace console {
 
@@ -12,55 +11,10 @@ namespace {
 
 constexpr std::uint8_t esc = 0x1B;
 constexpr int maxSequenceLength = 256;
-constexpr int shiftBit = 1;
-constexpr int altBit = 2;
-constexpr int ctrlBit = 4;
+constexpr int shiftBit = shiftModifier;
+constexpr int altBit = altModifier;
+constexpr int ctrlBit = ctrlModifier;
 constexpr int metaBit = 8;
-
-enum CursorKey { Home, Up, PageUp, Left, Right, End, Down, PageDown, Insert, Delete };
-
-struct ScanCodes {
-    int plain;
-    int ctrl;
-    int alt;
-};
-
-constexpr std::array<ScanCodes, 10> cursorScanCodes = {{
-    {71, 119, 151},  // Home
-    {72, 141, 152},  // Up
-    {73, 132, 153},  // PgUp
-    {75, 115, 155},  // Left
-    {77, 116, 157},  // Right
-    {79, 117, 159},  // End
-    {80, 145, 160},  // Down
-    {81, 118, 161},  // PgDn
-    {82, 146, 162},  // Ins
-    {83, 147, 163},  // Del
-}};
-
-// The PC keyboard's scan code of the key that types this ASCII character, for Alt+key.
-int altScanCode(std::uint8_t byte) {
-    static constexpr std::string_view rows[] = {"qwertyuiop[]", "asdfghjkl;'`", "\\zxcvbnm,./"};
-    static constexpr int rowStart[] = {16, 30, 43};
-    static constexpr std::string_view shiftedRows[] = {"QWERTYUIOP{}", "ASDFGHJKL:\"~", "|ZXCVBNM<>?"};
-    for (int r = 0; r < 3; ++r) {
-        auto at = rows[r].find(static_cast<char>(byte));
-        if (at == std::string_view::npos) at = shiftedRows[r].find(static_cast<char>(byte));
-        if (at != std::string_view::npos) return rowStart[r] + static_cast<int>(at);
-    }
-    static constexpr std::string_view digits = "1234567890-=";
-    static constexpr std::string_view shiftedDigits = "!@#$%^&*()_+";
-    auto at = digits.find(static_cast<char>(byte));
-    if (at == std::string_view::npos) at = shiftedDigits.find(static_cast<char>(byte));
-    if (at != std::string_view::npos) return 120 + static_cast<int>(at);
-    switch (byte) {
-    case 0x0D: return 28;   // Alt+Enter
-    case 0x7F:
-    case 0x08: return 14;   // Alt+Backspace
-    case 0x09: return 165;  // Alt+Tab
-    default: return 0;
-    }
-}
 
 bool startsString(std::uint8_t byte) {
     // OSC, DCS, APC, PM and SOS: strings that run to ST (Esc \) or BEL.
@@ -274,12 +228,12 @@ void KeyDecoder::feedCsi(std::uint8_t byte) {
 // The finals that CSI and SS3 share: the arrows, Home, End and F1 to F4.
 bool KeyDecoder::emitArrowOrFunctionKey(std::uint8_t final, int modifiers) {
     switch (final) {
-    case 'A': emitCursorKey(Up, modifiers); return true;
-    case 'B': emitCursorKey(Down, modifiers); return true;
-    case 'C': emitCursorKey(Right, modifiers); return true;
-    case 'D': emitCursorKey(Left, modifiers); return true;
-    case 'H': emitCursorKey(Home, modifiers); return true;
-    case 'F': emitCursorKey(End, modifiers); return true;
+    case 'A': emitCursorKey(CursorKey::Up, modifiers); return true;
+    case 'B': emitCursorKey(CursorKey::Down, modifiers); return true;
+    case 'C': emitCursorKey(CursorKey::Right, modifiers); return true;
+    case 'D': emitCursorKey(CursorKey::Left, modifiers); return true;
+    case 'H': emitCursorKey(CursorKey::Home, modifiers); return true;
+    case 'F': emitCursorKey(CursorKey::End, modifiers); return true;
     case 'P':
     case 'Q':
     case 'R':
@@ -297,10 +251,10 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
     switch (final) {
     case 'Z': emitExtended(15); return;  // Shift+Tab
     // rxvt: Shift+arrows as lower-case finals, Ctrl and Ctrl+Shift as "^" and "@".
-    case 'a': emitCursorKey(Up, modifiers | shiftBit); return;
-    case 'b': emitCursorKey(Down, modifiers | shiftBit); return;
-    case 'c': emitCursorKey(Right, modifiers | shiftBit); return;
-    case 'd': emitCursorKey(Left, modifiers | shiftBit); return;
+    case 'a': emitCursorKey(CursorKey::Up, modifiers | shiftBit); return;
+    case 'b': emitCursorKey(CursorKey::Down, modifiers | shiftBit); return;
+    case 'c': emitCursorKey(CursorKey::Right, modifiers | shiftBit); return;
+    case 'd': emitCursorKey(CursorKey::Left, modifiers | shiftBit); return;
     case '~': emitTildeKey(parameter(0, 0), modifiers); return;
     case '^': emitTildeKey(parameter(0, 0), modifiers | ctrlBit); return;
     case '@': emitTildeKey(parameter(0, 0), modifiers | ctrlBit | shiftBit); return;
@@ -311,13 +265,13 @@ void KeyDecoder::finishCsi(std::uint8_t final) {
 void KeyDecoder::emitTildeKey(int code, int modifiers) {
     switch (code) {
     case 1:
-    case 7: emitCursorKey(Home, modifiers); return;
-    case 2: emitCursorKey(Insert, modifiers); return;
-    case 3: emitCursorKey(Delete, modifiers); return;
+    case 7: emitCursorKey(CursorKey::Home, modifiers); return;
+    case 2: emitCursorKey(CursorKey::Insert, modifiers); return;
+    case 3: emitCursorKey(CursorKey::Delete, modifiers); return;
     case 4:
-    case 8: emitCursorKey(End, modifiers); return;
-    case 5: emitCursorKey(PageUp, modifiers); return;
-    case 6: emitCursorKey(PageDown, modifiers); return;
+    case 8: emitCursorKey(CursorKey::End, modifiers); return;
+    case 5: emitCursorKey(CursorKey::PageUp, modifiers); return;
+    case 6: emitCursorKey(CursorKey::PageDown, modifiers); return;
     default: break;
     }
     if (code >= 11 && code <= 15) {
@@ -340,25 +294,9 @@ void KeyDecoder::emitTildeKey(int code, int modifiers) {
     }
 }
 
-void KeyDecoder::emitCursorKey(int key, int modifiers) {
-    const ScanCodes& codes = cursorScanCodes[static_cast<std::size_t>(key)];
-    if (modifiers & altBit)
-        emitExtended(codes.alt);
-    else if (modifiers & ctrlBit)
-        emitExtended(codes.ctrl);
-    else
-        emitExtended(codes.plain);
-}
+void KeyDecoder::emitCursorKey(CursorKey key, int modifiers) { emitExtended(cursorScanCode(key, modifiers)); }
 
-void KeyDecoder::emitFunctionKey(int number, int modifiers) {
-    if (number <= 10) {
-        int base = modifiers & altBit ? 104 : modifiers & ctrlBit ? 94 : modifiers & shiftBit ? 84 : 59;
-        emitExtended(base + number - 1);
-    } else {
-        int base = modifiers & altBit ? 139 : modifiers & ctrlBit ? 137 : modifiers & shiftBit ? 135 : 133;
-        emitExtended(base + number - 11);
-    }
-}
+void KeyDecoder::emitFunctionKey(int number, int modifiers) { emitExtended(functionScanCode(number, modifiers)); }
 
 void KeyDecoder::feedSs3(std::uint8_t byte) {
     if (byte == esc) {
@@ -395,10 +333,10 @@ void KeyDecoder::finishSs3(std::uint8_t final) {
     if (emitArrowOrFunctionKey(final, modifiers)) return;
     switch (final) {
     // rxvt: Ctrl+arrows.
-    case 'a': emitCursorKey(Up, modifiers | ctrlBit); return;
-    case 'b': emitCursorKey(Down, modifiers | ctrlBit); return;
-    case 'c': emitCursorKey(Right, modifiers | ctrlBit); return;
-    case 'd': emitCursorKey(Left, modifiers | ctrlBit); return;
+    case 'a': emitCursorKey(CursorKey::Up, modifiers | ctrlBit); return;
+    case 'b': emitCursorKey(CursorKey::Down, modifiers | ctrlBit); return;
+    case 'c': emitCursorKey(CursorKey::Right, modifiers | ctrlBit); return;
+    case 'd': emitCursorKey(CursorKey::Left, modifiers | ctrlBit); return;
     case 'M': emit(13); return;  // keypad Enter
     default: break;
     }

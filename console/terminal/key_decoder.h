@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+#include "scan_codes.h"
+
 namespace console {
 
 // Milliseconds on a monotonic clock; the decoder only compares them.
@@ -55,7 +57,7 @@ private:
     void emitExtended(int scanCode);
     void emitAlt(std::uint8_t byte);
     // The key of a parsed sequence: its number or letter and the xterm modifier bits.
-    void emitCursorKey(int key, int modifiers);
+    void emitCursorKey(CursorKey key, int modifiers);
     void emitFunctionKey(int number, int modifiers);
     void emitTildeKey(int code, int modifiers);
     int parameter(int index, int fallback) const;

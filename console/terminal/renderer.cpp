@@ -6,6 +6,7 @@
 #include <charconv>
 
 #include "console/code_page.h"
+#include "small_window.h"
 
 namespace console {
 
@@ -185,13 +186,11 @@ std::string Renderer::update(const ScreenGrid& grid, CursorState cursor) {
 }
 
 std::string Renderer::smallWindowNotice() {
-    static constexpr auto firstLine = cp437("Ikkuna on liian pieni.");
-    static constexpr auto secondLine = cp437("Tarvitaan 80 x 25 merkkiä.");
     invalidate();
     std::string out = "\x1b[?2026h\x1b[0m\x1b[H\x1b[2J\x1b[?25l";
-    for (char c : firstLine.view()) appendGlyph(out, static_cast<std::uint8_t>(c), opts.utf8);
+    for (char c : smallWindowFirstLine.view()) appendGlyph(out, static_cast<std::uint8_t>(c), opts.utf8);
     out += "\x1b[2;1H";
-    for (char c : secondLine.view()) appendGlyph(out, static_cast<std::uint8_t>(c), opts.utf8);
+    for (char c : smallWindowSecondLine.view()) appendGlyph(out, static_cast<std::uint8_t>(c), opts.utf8);
     out += "\x1b[?2026l";
     return out;
 }

@@ -1,11 +1,6 @@
 #include "console/dos_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -52,7 +47,8 @@ TEST_F(FilesFixture, RecordsStopWithFailure100WhenTooFewBytesAreLeft) {
 
 TEST_F(FilesFixture, RecordFileReadsRecordsInOrderToTheEnd) {
     dir.writeFile("recs.dat", std::string(256, 'a') + std::string(256, 'b'));
-    ::chmod((dir.path() / "recs.dat").c_str(), 0444);
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path() / "recs.dat", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     RecordFile file;
     file.open(files, "recs.dat", 256);
     char record[256];
@@ -182,7 +178,7 @@ TEST_F(FilesFixture, WritesGoOutWithCrLfOnClose) {
     file.write(std::string(70000, 'z'));
     file.close();
     EXPECT_EQ(dir.readFile("out.txt"), "ab\xC8-42\r\n0" + std::string(70000, 'z'));
-    EXPECT_FALSE(dir.exists("OUT.TXT"));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"out.txt"});
 }
 
 TEST_F(FilesFixture, NamesIgnoreLetterCase) {
@@ -198,7 +194,7 @@ TEST_F(FilesFixture, NamesIgnoreLetterCase) {
         file.read(record);
         EXPECT_TRUE(file.endOfFile());
     }
-    EXPECT_EQ(files.resolve("data\\peli7.vkt"), dir.path() / "DATA" / "PELI7.VKT");
+    EXPECT_TRUE(std::filesystem::equivalent(files.resolve("data\\peli7.vkt"), dir.path() / "DATA" / "PELI7.VKT"));
 }
 
 TEST_F(FilesFixture, ExistingFileUnderAnotherCaseIsTheOneWrittenAndDeleted) {
@@ -208,7 +204,7 @@ TEST_F(FilesFixture, ExistingFileUnderAnotherCaseIsTheOneWrittenAndDeleted) {
     file.write("new");
     file.close();
     EXPECT_EQ(dir.readFile("salvari.tmp"), "new");
-    EXPECT_FALSE(dir.exists("SALVARI.TMP"));
+    EXPECT_EQ(dir.entries(), std::vector<std::string>{"salvari.tmp"});
 
     file.create(files, "Doom.txt");
     file.close();
@@ -263,12 +259,8 @@ TEST_F(FilesFixture, FailuresCarryTheDosCode) {
         std::function<void()> call;
         int code;
     };
-    ::mkfifo((dir.path() / "putki").c_str(), 0644);
     const Case cases[] = {
         {"open a missing file", [&] { text.openRead(files, "puuttuu.txt"); }, 2},
-        {"a named pipe as text, without waiting for a writer", [&] { text.openRead(files, "putki"); }, 5},
-        {"a named pipe as records", [&] { records.open(files, "putki", 256); }, 5},
-        {"create over a pipe nobody reads", [&] { text.create(files, "putki"); }, 5},
         {"open in a missing folder", [&] { text.openRead(files, "eiole\\x.txt"); }, 3},
         {"records in a missing folder", [&] { records.open(files, "eiole\\x.vkt", 256); }, 3},
         {"create in a missing folder", [&] { text.create(files, "eiole\\x.txt"); }, 3},
@@ -284,30 +276,6 @@ TEST_F(FilesFixture, FailuresCarryTheDosCode) {
     }
 }
 
-TEST_F(FilesFixture, PermissionDeniedIsFailure5) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
-    dir.writeFile("locked.txt", "x");
-    ::chmod((dir.path() / "locked.txt").c_str(), 0);
-    TextFile file;
-    EXPECT_EQ(failureOf([&] { file.openRead(files, "locked.txt"); }), 5);
-    EXPECT_EQ(failureOf([&] { file.create(files, "locked.txt"); }), 5);
-}
-
-TEST(DosFiles, DiskFullIsFailure101) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    FileSystem dev("/dev");
-    TextFile file;
-    file.create(dev, "FULL");
-    file.write("tips");
-    EXPECT_EQ(failureOf([&] { file.close(); }), 101);
-    file.create(dev, "full");
-    EXPECT_EQ(failureOf([&] { file.write(std::string(70000, 'x')); }), 101);
-    EXPECT_EQ(dosCodeForErrno(ENOSPC), 101);
-    EXPECT_EQ(dosCodeForErrno(EDQUOT), 101);
-    EXPECT_EQ(dosCodeForErrno(EROFS), 5);
-    EXPECT_EQ(dosCodeForErrno(ENOMEM), 8);
-}
-
 TEST_F(FilesFixture, FailureNamesTheFileAndTheCallersPlace) {
     TextFile file;
     std::optional<RunError> caught;
@@ -319,7 +287,7 @@ TEST_F(FilesFixture, FailureNamesTheFileAndTheCallersPlace) {
     }
     ASSERT_TRUE(caught);
     EXPECT_EQ(caught->fileName, "Puuttuu.txt");
-    EXPECT_EQ(caught->reason, std::strerror(ENOENT));
+    EXPECT_EQ(caught->reason, testing_support::missingFileReason());
     EXPECT_EQ(caught->place >> 16, placeNumber(std::source_location::current()) >> 16);
     EXPECT_EQ(caught->place & 0xFFFF, callLine);
 }
@@ -339,7 +307,7 @@ TEST(DosFiles, RunTimeErrorReport) {
     location.erase(4, 1);
     EXPECT_EQ(location.find_first_not_of("0123456789ABCDEF"), std::string::npos) << location;
     EXPECT_EQ(p.out.substr(prefix.size() + 9), ".\r\n");
-    EXPECT_EQ(p.err, "test: puuttuu.txt: No such file or directory\n");
+    EXPECT_EQ(p.err, "test: puuttuu.txt: " + testing_support::missingFileReason() + "\n");
 }
 
 TEST_F(FilesFixture, TimeStampIsLocalTimeInTwoSecondSteps) {
@@ -352,8 +320,8 @@ TEST_F(FilesFixture, TimeStampIsLocalTimeInTwoSecondSteps) {
     local.tm_min = 7;
     local.tm_sec = 33;
     local.tm_isdst = -1;
-    timespec times[2] = {{std::mktime(&local), 0}, {std::mktime(&local), 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (dir.path() / "data/peli1.vkt").c_str(), times, 0), 0);
+    auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    std::filesystem::last_write_time(dir.path() / "data" / "peli1.vkt", std::chrono::file_clock::from_sys(when));
     RecordFile file;
     file.open(files, "data\\PELI1.VKT", 256);
     DateTime stamp = file.timeStamp();

@@ -1,5 +1,6 @@
 #include "support/scripted_platform.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -34,22 +35,36 @@ TempDir::~TempDir() {
     std::filesystem::remove_all(root, ignored);
 }
 
+std::filesystem::path TempDir::at(std::string_view relativePath) const {
+    return root / std::filesystem::path(std::u8string(relativePath.begin(), relativePath.end()));
+}
+
 void TempDir::writeFile(std::string_view relativePath, std::string_view bytes) const {
-    auto path = root / relativePath;
+    auto path = at(relativePath);
     std::filesystem::create_directories(path.parent_path());
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!file) throw std::runtime_error("cannot write " + path.string());
+    if (!file) throw std::runtime_error("cannot write " + std::string(relativePath));
 }
 
 std::string TempDir::readFile(std::string_view relativePath) const {
-    std::ifstream file(root / relativePath, std::ios::binary);
+    std::ifstream file(at(relativePath), std::ios::binary);
     std::ostringstream content;
     content << file.rdbuf();
     return content.str();
 }
 
-bool TempDir::exists(std::string_view relativePath) const { return std::filesystem::exists(root / relativePath); }
+bool TempDir::exists(std::string_view relativePath) const { return std::filesystem::exists(at(relativePath)); }
+
+std::vector<std::string> TempDir::entries(std::string_view relativePath) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(at(relativePath))) {
+        std::u8string name = entry.path().filename().u8string();
+        names.emplace_back(name.begin(), name.end());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 void RecordingPrinter::write(std::string_view bytes, console::Place where) {
     if (failWith != 0) console::raiseRunError(failWith, "LPT1", "printer failure (test)", where);
@@ -79,6 +94,12 @@ int failureOf(const std::function<void()>& call) {
         return error.code;
     }
     return 0;
+}
+
+std::string everyByte() {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+    return bytes;
 }
 
 std::string cp(std::string_view utf8) { return console::utf8ToCp437(utf8); }

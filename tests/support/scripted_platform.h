@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/platform.h"
 #include "console/scripted_backend.h"
@@ -25,6 +26,11 @@ public:
     void writeFile(std::string_view relativePath, std::string_view bytes) const;
     std::string readFile(std::string_view relativePath) const;
     bool exists(std::string_view relativePath) const;
+    // The names in a folder under the directory, sorted; as they are spelt on the disk,
+    // which a system that ignores letter case in exists() still tells apart.
+    std::vector<std::string> entries(std::string_view relativePath = "") const;
+    // A path under the directory; the UTF-8 name is read as UTF-8 on every system.
+    std::filesystem::path at(std::string_view relativePath) const;
 
 private:
     std::filesystem::path root;
@@ -65,6 +71,13 @@ struct ScriptedPlatform {
 
 // The run-time error number a call ends with, 0 when it succeeds.
 int failureOf(const std::function<void()>& call);
+
+// The system's words for a missing file, as the file layer reports them
+// (system_words_posix.cpp, system_words_windows.cpp).
+std::string missingFileReason();
+
+// Every byte value once, so that a test sees anything translated on the way.
+std::string everyByte();
 
 // Code page 437 bytes of a UTF-8 text, for building fixtures.
 std::string cp(std::string_view utf8);

@@ -38,7 +38,7 @@ std::string slurp(const fs::path& path) {
 std::map<std::string, std::string> snapshot(const fs::path& root) {
     std::map<std::string, std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        std::string name = fs::relative(entry.path(), root).string();
+        std::string name = fs::relative(entry.path(), root).generic_string();
         files[name] = entry.is_regular_file() ? slurp(entry.path()) : "<folder>";
     }
     return files;
@@ -135,8 +135,10 @@ TEST(DataTool, CheckAndDumpReportFaultsByFileAndPosition) {
     fs::remove(dir.path() / "db/data/peli3.vkt");
     ToolRun check = tool({"check", db});
     EXPECT_EQ(check.code, 1);
-    EXPECT_NE(check.out.find("db/data/peli2.vkt: byte 256: fault: the size 300"), std::string::npos) << check.out;
-    EXPECT_NE(check.out.find("db/data/peli3.vkt: fault: the tip file of game 3 is missing"), std::string::npos);
+    // Paths as the system writes them: db\data\peli2.vkt on Windows.
+    auto tipFile = [](const char* name) { return (fs::path("db") / "data" / name).make_preferred().string(); };
+    EXPECT_NE(check.out.find(tipFile("peli2.vkt") + ": byte 256: fault: the size 300"), std::string::npos) << check.out;
+    EXPECT_NE(check.out.find(tipFile("peli3.vkt") + ": fault: the tip file of game 3 is missing"), std::string::npos);
     EXPECT_NE(check.out.find("faults: 2, warnings: 0"), std::string::npos);
 
     ToolRun dump = tool({"dump", db, (dir.path() / "back.txt").string()});
