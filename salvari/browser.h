@@ -144,7 +144,7 @@ std::vector<std::int16_t> alphabeticalOrder(std::span<const std::uint8_t> firstC
 ShortString<8> exportBaseOf(std::string_view name, int game);
 
 // Line 1 of a saved or printed game.
-inline constexpr std::string_view programLine = "Salvari v0.210        Pelivinkkien selain";
+inline constexpr std::string_view programLine = "Salvari v0.210        (c) Salvari-tiimi";
 
 // Lines 3 to 5 of a saved or printed game (code page 437): the tip file's time stamp, the
 // clock's time under `clockLabel` and the game's name, each after a label 15 wide; numbers
