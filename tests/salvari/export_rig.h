@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -58,6 +59,13 @@ inline std::vector<std::string> entriesOf(const std::filesystem::path& dir) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// The start of the run-time error report of a failure number.
+inline std::string reportOf(int code) {
+    char report[40];
+    std::snprintf(report, sizeof report, "Runtime error %03d at ", code);
+    return report;
 }
 
 inline std::vector<std::string> sortedNames(std::vector<std::string> names) {

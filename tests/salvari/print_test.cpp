@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -159,7 +160,7 @@ TEST(PrintTips, ACommandOnPathGetsOneJobPerPrint) {
 TEST(PrintTips, FailuresEndTheProgramWithTheirReport) {
     testing_support::TempDir bin;
     bin.writeFile("huono", "#!/bin/sh\ncat > /dev/null\necho 'paperi loppui'\nexit 3\n");
-    bin.writeFile("kuuro", "#!/bin/sh\nexit 0\n");
+    bin.writeFile("kuuro", "#!/bin/sh\nexec 0<&-\n: > \"$1\"\n");
     for (const char* script : {"huono", "kuuro"}) ::chmod((bin.path() / script).c_str(), 0755);
     struct Case {
         const char* what;
@@ -180,18 +181,22 @@ TEST(PrintTips, FailuresEndTheProgramWithTheirReport) {
         PrintRig rig;
         rig.usePrinter(c.setting);
         EXPECT_EQ(rig.run(open + "t" + "\r"), c.code);
-        char report[40];
-        std::snprintf(report, sizeof report, "Runtime error %03d at ", c.code);
-        EXPECT_TRUE(rig.sp.out.starts_with(report)) << rig.sp.out;
+        EXPECT_TRUE(rig.sp.out.starts_with(export_test::reportOf(c.code))) << rig.sp.out;
         EXPECT_NE(rig.sp.err.find(c.says), std::string::npos) << rig.sp.err;
         EXPECT_TRUE(rig.sp.backend.finished);
     }
     {
-        // Stops reading: the printout is longer than a pipe holds.
+        // Closes its input at once: the clock's reading for line 4 waits until it has, so
+        // the lines after it meet a reader that is gone.
         SCOPED_TRACE("a command that stops reading");
         PrintRig rig;
-        rig.writeTips(2, std::vector<std::string>(400, std::string(78, '#')));
-        rig.usePrinter("|" + (bin.path() / "kuuro").string());
+        const fs::path closed = rig.printouts.path() / "suljettu";
+        rig.usePrinter("|" + (bin.path() / "kuuro").string() + " " + closed.string());
+        rig.clock.hook = [&] {
+            if (!rig.browser->inViewer || rig.browser->lastKey != '\r') return false;
+            for (int i = 0; i < 500 && !fs::exists(closed); ++i) ::usleep(10000);
+            return true;
+        };
         EXPECT_EQ(rig.run(open + "t" + "\r"), 160);
         EXPECT_TRUE(rig.sp.out.starts_with("Runtime error 160 at ")) << rig.sp.out;
     }

@@ -235,9 +235,7 @@ protected:
     void expectFailure(int code) {
         const auto before = entriesOf(rig.sp.dir.path());
         EXPECT_EQ(rig.run(std::string(keys::enter) + "s" + "x"), code);
-        char report[40];
-        std::snprintf(report, sizeof report, "Runtime error %03d at ", code);
-        EXPECT_TRUE(rig.sp.out.starts_with(report)) << rig.sp.out;
+        EXPECT_TRUE(rig.sp.out.starts_with(export_test::reportOf(code))) << rig.sp.out;
         EXPECT_NE(rig.sp.err.find("Doom.txt"), std::string::npos) << rig.sp.err;
         EXPECT_TRUE(rig.sp.backend.finished);
         EXPECT_EQ(entriesOf(rig.sp.dir.path()), before);
