@@ -1,5 +1,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -270,11 +272,30 @@ TEST_F(SaveFailure, DiskFull) {
     EXPECT_EQ(rig.sp.dir.readFile("Doom.txt"), earlier);
 }
 
+// Root writes anywhere: it saves as the user nobody in a child process instead.
 TEST_F(SaveFailure, UnwritableFolder) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
-    ::chmod(rig.sp.dir.path().c_str(), 0555);
-    ::chmod((rig.sp.dir.path() / "salvari.tmp").c_str(), 0666);
-    expectFailure(5);
+    const fs::path dir = rig.sp.dir.path();
+    ::chmod((dir / "salvari.tmp").c_str(), 0666);
+    ::chmod((dir / "Doom.txt").c_str(), 0666);
+    ::chmod(dir.c_str(), 0555);
+    const auto before = entriesOf(dir);
+    int code = 0;
+    if (::geteuid() != 0) {
+        code = rig.run(std::string(keys::enter) + "s" + "x");
+    } else {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+            ::_exit(rig.run(std::string(keys::enter) + "s" + "x"));
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        code = WEXITSTATUS(status);
+    }
+    EXPECT_EQ(code, 5);
+    EXPECT_EQ(entriesOf(dir), before);
     EXPECT_EQ(rig.sp.dir.readFile("Doom.txt"), earlier);
 }
 
