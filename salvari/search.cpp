@@ -74,7 +74,7 @@ void Browser::runSearch() {
             }
         } else {
             // Drawn as its glyph, so every held character has its cell for Backspace to erase.
-            console.writeGlyphs(std::string_view(reinterpret_cast<const char*>(&lastKey), 1));
+            console.writeGlyphs(std::string(1, static_cast<char>(lastKey)));
             held += static_cast<char>(upperCase(lastKey));
             ++searchLen;
         }
