@@ -69,6 +69,16 @@ struct Browser {
     std::array<std::int16_t, 17> rowOffsets{};  // 1..16
     bool redrawRows = false;
 
+    // The name search.
+    std::int16_t searchLen = 0;  // characters typed, 0..20
+    ShortString<21> searchText{};  // the typed text upper-cased, as read back from salvari2.tmp
+    ShortString<21> candidatePrefix{};  // the upper-cased beginning of the name under test
+    std::array<std::int16_t, maxGames + 1> matchList{};  // slots 1 .. matchCount - 1
+    std::int16_t matchCount = 0;
+    std::int16_t pickCount = 0;
+    std::int16_t pickCursor = 0;
+    bool searchFound = false;
+
     // Saving: the base of the last export file's name.
     ShortString<8> exportBase{};
 
@@ -118,8 +128,12 @@ struct Browser {
     // help.cpp
     void showHelp();
 
-    // search.cpp, save.cpp, print.cpp
+    // search.cpp
     void runSearch();
+    void matchNames();
+    void pickMatch();
+
+    // save.cpp, print.cpp
     void saveTips();
     void printTips();
 
@@ -137,6 +151,17 @@ struct Browser {
 // (element 0 for game 1): by upper-cased code, every code but 13, the empty line's; games of
 // one code in game-number order.
 std::vector<std::int16_t> alphabeticalOrder(std::span<const std::uint8_t> firstCharacters);
+
+// "a".."z" to "A".."Z"; every other code, the Finnish letters included, stays as it is.
+constexpr std::uint8_t upperCase(std::uint8_t c) {
+    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+}
+
+// What the search compares with its text: the first searchLen characters of a name, upper-cased.
+std::string candidatePrefixOf(std::string_view name, int searchLen);
+// A name matches when it is at least searchLen long and its candidate prefix equals the
+// search text. An empty search matches nothing.
+bool nameMatches(std::string_view name, std::string_view searchText, int searchLen);
 
 // The base of a game's export file from the characters of its name read back: up to its
 // first blank or ":", at most 8 characters, "/" and "\\" as "_" so that the file stays in
