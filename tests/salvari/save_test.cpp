@@ -140,6 +140,24 @@ TEST(SaveTips, AlphabeticalOrderSavesTheGameShown) {
     EXPECT_FALSE(rig.sp.dir.exists("Zork.txt"));
 }
 
+// After a pick from the name search in alphabetical order the list position holds the picked
+// game until the viewer closes: saving and printing take that game, not the one the
+// position had.
+TEST(SaveAndPrint, TakeTheGamePickedFromTheSearchInAlphabeticalOrder) {
+    ExportRig rig({"Zork", "Alpha", "Doom II"}, false, true);
+    rig.writeTips(1, {"zork"});
+    rig.writeTips(2, {"alpha"});
+    rig.writeTips(3, {"DOOM II", "-------", "IDDQD"});
+    // Alpha (game 2) stands first; "do" finds Doom II (game 3), which Enter picks.
+    EXPECT_EQ(rig.run("edo\r\rs t\r"), breakExit);
+    EXPECT_EQ(rig.sp.dir.readFile("Doom.txt"),
+              crlfLines({credit, "", updated, saved, "Nimi:          Doom II", "DOOM II", "-------", "", "IDDQD"}));
+    EXPECT_EQ(export_test::entriesOf(rig.sp.dir.path()),
+              export_test::sortedNames({"Doom.txt", "asetus.cfg", "data", "salvari.tmp", "salvari2.tmp"}));
+    EXPECT_EQ(rig.printed(), crlfLines({credit, "", updated, "Tulostettu:    [1.4.1998]  [9:0:5]",
+                                        "Nimi:          Doom II", "", "DOOM II", "-------", "IDDQD"}));
+}
+
 TEST(SaveTips, NamesOnDiskStayInTheWorkingDirectory) {
     struct Case {
         const char* name;
