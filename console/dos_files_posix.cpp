@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "dos_files_system.h"
 
@@ -104,6 +105,50 @@ DateTime modificationTime(FileHandle file) {
 
 void removeFile(const std::filesystem::path& path, std::string_view dosName, const Place& where) {
     if (::unlink(path.c_str()) != 0) raiseSystemError(errno, dosName, where);
+}
+
+void removeQuietly(const std::filesystem::path& path) { ::unlink(path.c_str()); }
+
+// Permission bits do not stop root, so a file without any write bit counts as read-only for
+// every user.
+std::optional<std::uint32_t> replaceableFile(const std::filesystem::path& path, std::string_view dosName,
+                                             const Place& where) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) raiseSystemError(errno, dosName, where);
+        return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode)) raiseRunError(5, dosName, std::strerror(EISDIR), where);
+    if (!S_ISREG(info.st_mode)) raiseRunError(5, dosName, "not a regular file", where);
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
+        raiseRunError(5, dosName, "the file is read-only", where);
+    return info.st_mode & 07777;
+}
+
+FileHandle createTemporaryBeside(const std::filesystem::path& target, std::optional<std::uint32_t> permissions,
+                                 std::filesystem::path& created, std::string_view dosName, const Place& where) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path candidate =
+            target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                                    std::to_string(attempt) + ".tmp");
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            if (permissions) ::fchmod(fd, static_cast<mode_t>(*permissions));
+            created = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST && errno != EINTR) break;
+    }
+    raiseSystemError(errno, dosName, where);
+}
+
+void syncFile(FileHandle file, std::string_view dosName, const Place& where) {
+    if (::fsync(descriptor(file)) != 0) raiseRunError(writeFailure(errno), dosName, std::strerror(errno), where);
+}
+
+void replaceFile(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                 std::string_view dosName, const Place& where) {
+    if (::rename(temporary.c_str(), target.c_str()) != 0) raiseSystemError(errno, dosName, where);
 }
 
 }  // namespace console::detail

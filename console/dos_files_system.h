@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "dos_files.h"
@@ -35,5 +36,21 @@ std::uintmax_t fileSize(FileHandle file);
 // Modification time in local time, seconds rounded down to even; the DOS epoch when unknown.
 DateTime modificationTime(FileHandle file);
 void removeFile(const std::filesystem::path& path, std::string_view dosName, const Place& where);
+void removeQuietly(const std::filesystem::path& path);
+
+// Replacing a file only when its new text is complete. DOS never overwrites a directory or a
+// read-only file, but a rename would replace both: replaceableFile refuses them (and
+// anything but a plain file) with 5, and gives the permissions of the file there, nothing
+// when there is none.
+std::optional<std::uint32_t> replaceableFile(const std::filesystem::path& path, std::string_view dosName,
+                                             const Place& where);
+// A new file beside `target` under a name that nothing else uses, with those permissions.
+FileHandle createTemporaryBeside(const std::filesystem::path& target, std::optional<std::uint32_t> permissions,
+                                 std::filesystem::path& created, std::string_view dosName, const Place& where);
+// The written bytes are on the disk when it returns.
+void syncFile(FileHandle file, std::string_view dosName, const Place& where);
+// Renames `temporary` over `target` in one step.
+void replaceFile(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                 std::string_view dosName, const Place& where);
 
 }  // namespace console::detail

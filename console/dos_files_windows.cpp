@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <string>
 
 #include "dos_files_system.h"
 #include "windows_system.h"
@@ -123,6 +124,70 @@ void removeFile(const std::filesystem::path& path, std::string_view dosName, con
     std::wstring extended = windows::extendedPath(path);
     refuseReadOnly(extended, dosName, where);
     if (!DeleteFileW(extended.c_str())) {
+        DWORD error = GetLastError();
+        windows::raiseError(windows::dosCodeForError(error), error, dosName, where);
+    }
+}
+
+void removeQuietly(const std::filesystem::path& path) { DeleteFileW(windows::extendedPath(path).c_str()); }
+
+std::optional<std::uint32_t> replaceableFile(const std::filesystem::path& path, std::string_view dosName,
+                                             const Place& where) {
+    std::wstring extended = windows::extendedPath(path);
+    DWORD attributes = GetFileAttributesW(extended.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND) windows::raiseError(windows::dosCodeForError(error), error, dosName, where);
+        return std::nullopt;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) raiseRunError(5, dosName, "is a directory", where);
+    if (attributes & (FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT))
+        raiseRunError(5, dosName, "not a regular file", where);
+    refuseReadOnly(extended, dosName, where);
+    return attributes;
+}
+
+// The new text takes the place of the old file with that file's attributes (hidden,
+// archive), which MoveFileEx does not carry over.
+FileHandle createTemporaryBeside(const std::filesystem::path& target, std::optional<std::uint32_t> attributes,
+                                 std::filesystem::path& created, std::string_view dosName, const Place& where) {
+    DWORD keep = attributes ? *attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_SYSTEM)
+                            : FILE_ATTRIBUTE_ARCHIVE;
+    DWORD error = ERROR_FILE_EXISTS;
+    for (int attempt = 0; attempt < 100 && error == ERROR_FILE_EXISTS; ++attempt) {
+        std::filesystem::path candidate =
+            target.parent_path() / (L"." + target.filename().wstring() + L"." + std::to_wstring(GetCurrentProcessId()) +
+                                    L"-" + std::to_wstring(attempt) + L".tmp");
+        HANDLE handle = CreateFileW(windows::extendedPath(candidate).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                    CREATE_NEW, keep ? keep : FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (handle != INVALID_HANDLE_VALUE) {
+            created = std::move(candidate);
+            return fileOf(handle);
+        }
+        error = GetLastError();
+    }
+    windows::raiseError(windows::dosCodeForError(error), error, dosName, where);
+}
+
+void syncFile(FileHandle file, std::string_view dosName, const Place& where) {
+    if (!FlushFileBuffers(handleOf(file))) {
+        DWORD error = GetLastError();
+        windows::raiseError(windows::dosCodeForWriteError(error), error, dosName, where);
+    }
+}
+
+// The replaced file keeps its name as the disk spells it (DOOM.TXT saved as Doom.txt): the
+// rename would spell it as the program does.
+void replaceFile(const std::filesystem::path& temporary, const std::filesystem::path& target,
+                 std::string_view dosName, const Place& where) {
+    std::wstring destination = windows::extendedPath(target);
+    WIN32_FIND_DATAW found{};
+    if (HANDLE search = FindFirstFileW(destination.c_str(), &found); search != INVALID_HANDLE_VALUE) {
+        FindClose(search);
+        destination = windows::extendedPath(target.parent_path() / found.cFileName);
+    }
+    if (!MoveFileExW(windows::extendedPath(temporary).c_str(), destination.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         DWORD error = GetLastError();
         windows::raiseError(windows::dosCodeForError(error), error, dosName, where);
     }

@@ -1,7 +1,9 @@
 // Text files: read in chunks (a line ends at CR LF, CR or LF; Ctrl+Z ends the file), written
-// through a buffer with CR LF line ends; UTF-8 written by modern editors read as code page 437.
+// through a buffer with CR LF line ends, in place or through a temporary that replaces the
+// file when complete; UTF-8 written by modern editors read as code page 437.
 #include <charconv>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "code_page.h"
@@ -54,6 +56,8 @@ struct TextFile::State {
     bool atStart = true;     // nothing decoded yet: a byte order mark may stand here
 
     std::string out;  // written, not yet sent to the system
+    std::filesystem::path temporary;  // a replacement's text, renamed to `target` on close
+    std::filesystem::path target;
 
     void readChunk(const Place& where) {
         std::size_t have = raw.size();
@@ -162,6 +166,7 @@ struct TextFile::State {
 
     void reset() {
         detail::closeQuietly(fd);
+        if (!temporary.empty()) detail::removeQuietly(temporary);
         *this = State{};
     }
 };
@@ -169,8 +174,8 @@ struct TextFile::State {
 TextFile::TextFile() : state(std::make_unique<State>()) {}
 
 // A file still open is closed without writing out its buffer, as a program that stops on a
-// run-time error loses it.
-TextFile::~TextFile() { detail::closeQuietly(state->fd); }
+// run-time error loses it; a replacement not yet in place is removed.
+TextFile::~TextFile() { state->reset(); }
 
 void TextFile::openRead(const FileSystem& files, std::string_view dosName, TextEncoding encoding, Place where) {
     state->reset();
@@ -187,6 +192,17 @@ void TextFile::create(const FileSystem& files, std::string_view dosName, Place w
     if (location.failure != 0) raiseRunError(location.failure, dosName, location.reason, where);
     state->fd = detail::createForWriting(location.path, dosName, where);
     state->mode = Mode::Writing;
+}
+
+void TextFile::createReplacing(const FileSystem& files, std::string_view dosName, Place where) {
+    state->reset();
+    state->name = dosName;
+    detail::Location location = detail::locate(files.workingDirectory(), dosName);
+    if (location.failure != 0) raiseRunError(location.failure, dosName, location.reason, where);
+    auto permissions = detail::replaceableFile(location.path, dosName, where);
+    state->fd = detail::createTemporaryBeside(location.path, permissions, state->temporary, dosName, where);
+    state->mode = Mode::Writing;
+    state->target = std::move(location.path);
 }
 
 std::string TextFile::readLine(int capacity, Place where) {
@@ -247,16 +263,22 @@ DateTime TextFile::timeStamp() const { return detail::modificationTime(state->fd
 void TextFile::close(Place where) {
     State& s = *state;
     if (s.mode == Mode::Closed) detail::raiseNotOpen(s.name, where);
-    if (s.mode == Mode::Writing) {
-        try {
-            s.flush(where);
-        } catch (...) {
-            s.reset();
-            throw;
+    const bool replacing = !s.temporary.empty();
+    try {
+        if (s.mode == Mode::Writing) s.flush(where);
+        // A replacement is on the disk before it takes the old file's place.
+        if (replacing) detail::syncFile(s.fd, s.name, where);
+        detail::closeFile(std::exchange(s.fd, detail::noFile), s.name, where);
+        if (replacing) {
+            detail::replaceableFile(s.target, s.name, where);
+            detail::replaceFile(s.temporary, s.target, s.name, where);
+            s.temporary.clear();
         }
+    } catch (...) {
+        s.reset();
+        throw;
     }
     s.mode = Mode::Closed;
-    detail::closeFile(std::exchange(s.fd, detail::noFile), s.name, where);
 }
 
 }  // namespace console

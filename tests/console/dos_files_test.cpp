@@ -276,6 +276,46 @@ TEST_F(FilesFixture, FailuresCarryTheDosCode) {
     }
 }
 
+// A replacement appears only when closed, and a failure on the way leaves the earlier file
+// and nothing else.
+TEST_F(FilesFixture, ReplacementTakesThePlaceOfTheFileOnlyWhenClosed) {
+    auto entries = [&] { return dir.entries(); };
+    dir.writeFile("VANHA.TXT", "old");
+    {
+        TextFile file;
+        file.createReplacing(files, "vanha.txt");
+        file.write(std::string(70000, 'x'));  // more than one buffer: some of it is on disk
+        EXPECT_EQ(dir.readFile("VANHA.TXT"), "old");
+        file.close();
+    }
+    EXPECT_EQ(dir.readFile("VANHA.TXT"), std::string(70000, 'x'));
+    EXPECT_EQ(entries(), std::vector<std::string>{"VANHA.TXT"});
+    {
+        TextFile abandoned;
+        abandoned.createReplacing(files, "VANHA.TXT");
+        abandoned.write(std::string(70000, 'y'));
+    }
+    EXPECT_EQ(dir.readFile("VANHA.TXT"), std::string(70000, 'x'));
+    EXPECT_EQ(entries(), std::vector<std::string>{"VANHA.TXT"});
+
+    // Refused at the start, as DOS refuses to create them, and again just before the rename.
+    std::filesystem::create_directory(dir.path() / "kansio");
+    dir.writeFile("lukittu.txt", "kept");
+    namespace fs = std::filesystem;
+    fs::permissions(dir.path() / "lukittu.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    TextFile file;
+    EXPECT_EQ(failureOf([&] { file.createReplacing(files, "KANSIO"); }), 5);
+    EXPECT_EQ(failureOf([&] { file.createReplacing(files, "lukittu.txt"); }), 5);
+    EXPECT_EQ(failureOf([&] { file.createReplacing(files, "eiole\\x.txt"); }), 3);
+    EXPECT_EQ(failureOf([&] { file.createReplacing(files, "..\\x.txt"); }), 3);
+    file.createReplacing(files, "uusi.txt");
+    file.write("new");
+    std::filesystem::create_directory(dir.path() / "uusi.txt");
+    EXPECT_EQ(failureOf([&] { file.close(); }), 5);
+    EXPECT_EQ(dir.readFile("lukittu.txt"), "kept");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"VANHA.TXT", "kansio", "lukittu.txt", "uusi.txt"}));
+}
+
 TEST_F(FilesFixture, FailureNamesTheFileAndTheCallersPlace) {
     TextFile file;
     std::optional<RunError> caught;
