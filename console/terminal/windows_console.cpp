@@ -1,6 +1,7 @@
-// The Windows console backend: the only file that includes the console API. The program's
-// screen is a screen buffer of its own, so the user's buffer, its contents and scroll-back,
-// come back untouched however the program ends.
+// The Windows console backend: the only file that includes the console API. The program
+// draws in the window of the user's own buffer, whose cells it keeps and puts back however
+// it ends. (A screen buffer of its own would do the same on Windows, but wine's console on a
+// Unix terminal does not show the user's buffer again when it is made active.)
 #include "windows_console.h"
 
 #include <windows.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "console/code_page.h"
 #include "console/run_error.h"
@@ -35,15 +37,29 @@ struct Shared {
     CONSOLE_CURSOR_INFO cursor{};
     WORD attributes = 0x07;
     HANDLE wake = nullptr;
+    // The user's window while the program draws in it: its cells and the cursor's place.
+    std::vector<CHAR_INFO> savedCells;
+    SMALL_RECT savedWindow{};
+    COORD savedCursor{};
+    std::atomic<bool> windowTaken{false};
     std::atomic<bool> restoreNeeded{false};
     std::atomic<bool> interrupted{false};
     LPTOP_LEVEL_EXCEPTION_FILTER previousFilter = nullptr;
 };
 Shared shared;
 
+// Puts the user's window back as it was before the program drew in it.
+void giveWindowBack() {
+    if (!shared.windowTaken.exchange(false)) return;
+    SMALL_RECT area = shared.savedWindow;
+    COORD size{static_cast<SHORT>(area.Right - area.Left + 1), static_cast<SHORT>(area.Bottom - area.Top + 1)};
+    WriteConsoleOutputW(shared.output, shared.savedCells.data(), size, COORD{0, 0}, &area);
+    SetConsoleCursorPosition(shared.output, shared.savedCursor);
+}
+
 void restoreConsole() {
+    giveWindowBack();
     if (!shared.restoreNeeded.exchange(false)) return;
-    SetConsoleActiveScreenBuffer(shared.output);
     SetConsoleMode(shared.input, shared.inputMode);
     SetConsoleMode(shared.output, shared.outputMode);
     SetConsoleCursorInfo(shared.output, &shared.cursor);
@@ -136,7 +152,8 @@ bool standardStreamsAreConsole() {
 struct WindowsConsole::State {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-    HANDLE screen = INVALID_HANDLE_VALUE;  // the program's own buffer while it owns the screen
+    HANDLE screen = GetStdHandle(STD_OUTPUT_HANDLE);
+    COORD origin{};  // the window's top left cell when the program took it
     bool owned = false;
     bool finished = false;
     bool tooSmall = false;
@@ -165,9 +182,13 @@ struct WindowsConsole::State {
         return info.srWindow;
     }
 
+    // Where the cell (column, row) of the program's screen is in the buffer.
+    COORD bufferCell(int x, int y) const {
+        return COORD{static_cast<SHORT>(origin.X + x - 1), static_cast<SHORT>(origin.Y + y - 1)};
+    }
+
     // Draws the cells that differ from what the buffer shows, one span of a row per call.
     void draw(const ScreenGrid& grid, CursorState cursor) {
-        SMALL_RECT view = window();
         for (int y = 1; y <= screenHeight; ++y) {
             int first = 1;
             int last = screenWidth;
@@ -183,15 +204,14 @@ struct WindowsConsole::State {
                 cells[x - first].Attributes = attributesOf(cell.attr);
                 shown.at(x, y) = cell;
             }
-            SMALL_RECT area{static_cast<SHORT>(view.Left + first - 1), static_cast<SHORT>(view.Top + y - 1),
-                            static_cast<SHORT>(view.Left + last - 1), static_cast<SHORT>(view.Top + y - 1)};
+            COORD from = bufferCell(first, y);
+            COORD to = bufferCell(last, y);
+            SMALL_RECT area{from.X, from.Y, to.X, to.Y};
             WriteConsoleOutputW(screen, cells, COORD{static_cast<SHORT>(last - first + 1), 1}, COORD{0, 0}, &area);
         }
         shownKnown = true;
         if (cursorKnown && cursor == shownCursor) return;
-        if (cursor.visible)
-            SetConsoleCursorPosition(screen, COORD{static_cast<SHORT>(view.Left + cursor.x - 1),
-                                                   static_cast<SHORT>(view.Top + cursor.y - 1)});
+        if (cursor.visible) SetConsoleCursorPosition(screen, bufferCell(cursor.x, cursor.y));
         if (!cursorKnown || cursor.visible != shownCursor.visible) {
             CONSOLE_CURSOR_INFO info{shared.cursor.dwSize ? shared.cursor.dwSize : 25, cursor.visible ? TRUE : FALSE};
             SetConsoleCursorInfo(screen, &info);
@@ -206,48 +226,50 @@ struct WindowsConsole::State {
         bool small = view.Right - view.Left + 1 < screenWidth || view.Bottom - view.Top + 1 < screenHeight;
         shownKnown = false;
         cursorKnown = false;
-        CONSOLE_SCREEN_BUFFER_INFO info{};
-        GetConsoleScreenBufferInfo(screen, &info);
-        DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
-        DWORD done = 0;
-        FillConsoleOutputCharacterW(screen, L' ', cells, COORD{0, 0}, &done);
-        FillConsoleOutputAttribute(screen, 0x07, cells, COORD{0, 0}, &done);
+        clearWindow();
         tooSmall = small;
         if (tooSmall) {
             std::wstring notice;
             for (char c : smallWindowFirstLine.view()) notice += glyphOf(static_cast<std::uint8_t>(c));
             notice += L"\r\n";
             for (char c : smallWindowSecondLine.view()) notice += glyphOf(static_cast<std::uint8_t>(c));
-            SetConsoleCursorPosition(screen, COORD{view.Left, view.Top});
+            SetConsoleCursorPosition(screen, origin);
             write(screen, notice);
         } else if (presented) {
             draw(lastGrid, lastCursor);
         }
     }
 
+    // The window as the user left it, blank in grey on black.
+    void clearWindow() {
+        SMALL_RECT view = window();
+        DWORD done = 0;
+        for (SHORT y = view.Top; y <= view.Bottom; ++y) {
+            auto width = static_cast<DWORD>(view.Right - view.Left + 1);
+            FillConsoleOutputCharacterW(screen, L' ', width, COORD{view.Left, y}, &done);
+            FillConsoleOutputAttribute(screen, 0x07, width, COORD{view.Left, y}, &done);
+        }
+    }
+
     void enterScreen() {
         CONSOLE_SCREEN_BUFFER_INFO info{};
-        GetConsoleScreenBufferInfo(output, &info);
-        screen = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                           CONSOLE_TEXTMODE_BUFFER, nullptr);
-        if (screen == INVALID_HANDLE_VALUE) throw ProgramEnd{1};
-        // As large as the window, at least 80 x 25: the screen at its top left, and no
-        // scroll-back that would let the window wander off it.
-        SHORT width = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
-        SHORT height = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
-        SetConsoleScreenBufferSize(screen, COORD{std::max<SHORT>(width, screenWidth), std::max<SHORT>(height, screenHeight)});
-        SMALL_RECT view{0, 0, static_cast<SHORT>(width - 1), static_cast<SHORT>(height - 1)};
-        SetConsoleWindowInfo(screen, TRUE, &view);
-        SetConsoleMode(screen, ENABLE_PROCESSED_OUTPUT);
-        SetConsoleActiveScreenBuffer(screen);
+        if (!GetConsoleScreenBufferInfo(output, &info)) throw ProgramEnd{1};
+        SMALL_RECT view = info.srWindow;
+        COORD size{static_cast<SHORT>(view.Right - view.Left + 1), static_cast<SHORT>(view.Bottom - view.Top + 1)};
+        shared.savedCells.assign(static_cast<std::size_t>(size.X) * static_cast<std::size_t>(size.Y), CHAR_INFO{});
+        shared.savedWindow = view;
+        shared.savedCursor = info.dwCursorPosition;
+        SMALL_RECT area = view;
+        if (ReadConsoleOutputW(output, shared.savedCells.data(), size, COORD{0, 0}, &area)) shared.windowTaken = true;
+        origin = COORD{view.Left, view.Top};
         owned = true;
         checkSize();
     }
 
     void leaveScreen() {
-        SetConsoleActiveScreenBuffer(output);
-        CloseHandle(screen);
-        screen = INVALID_HANDLE_VALUE;
+        giveWindowBack();
+        CONSOLE_CURSOR_INFO cursorInfo = shared.cursor;
+        SetConsoleCursorInfo(output, &cursorInfo);
         owned = false;
     }
 

@@ -1,7 +1,8 @@
 // The console backend on the Windows console, through the classic console API, which every
-// Windows console (and wine) carries: a screen buffer of its own while the program owns the
-// screen, the changed cells written with WriteConsoleOutputW, keys from ReadConsoleInputW,
-// Ctrl+C and Ctrl+Break from the control handler, the console restored on every way out.
+// Windows console (and wine) carries: the user's window kept and drawn over while the program
+// owns the screen, the changed cells written with WriteConsoleOutputW, keys from
+// ReadConsoleInputW, Ctrl+C and Ctrl+Break from the control handler, the console restored
+// on every way out.
 #pragma once
 
 #include <memory>
