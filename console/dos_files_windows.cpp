@@ -28,6 +28,22 @@ void refuseReadOnly(const std::wstring& path, std::string_view dosName, const Pl
         windows::raiseError(5, ERROR_ACCESS_DENIED, dosName, where);
 }
 
+// CreateFileW for a file on a disk: only such a file holds data that ends, so a pipe or a
+// device is refused.
+FileHandle openDiskFile(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
+                        std::string_view dosName, const Place& where) {
+    HANDLE handle = CreateFileW(path.c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        DWORD error = GetLastError();
+        windows::raiseError(windows::dosCodeForError(error), error, dosName, where);
+    }
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        raiseRunError(5, dosName, "not a regular file", where);
+    }
+    return fileOf(handle);
+}
+
 }  // namespace
 
 int entryStatus(const std::filesystem::path& path) {
@@ -41,34 +57,13 @@ bool isDirectory(const std::filesystem::path& path) {
 }
 
 FileHandle openForReading(const std::filesystem::path& path, std::string_view dosName, const Place& where) {
-    HANDLE handle = CreateFileW(windows::extendedPath(path).c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        windows::raiseError(windows::dosCodeForError(error), error, dosName, where);
-    }
-    // Only a file on a disk holds data that ends; a pipe or a device is refused.
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
-        CloseHandle(handle);
-        raiseRunError(5, dosName, "not a regular file", where);
-    }
-    return fileOf(handle);
+    return openDiskFile(windows::extendedPath(path), GENERIC_READ, shareAll, OPEN_EXISTING, dosName, where);
 }
 
 FileHandle createForWriting(const std::filesystem::path& path, std::string_view dosName, const Place& where) {
     std::wstring extended = windows::extendedPath(path);
     refuseReadOnly(extended, dosName, where);
-    HANDLE handle =
-        CreateFileW(extended.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        DWORD error = GetLastError();
-        windows::raiseError(windows::dosCodeForError(error), error, dosName, where);
-    }
-    if (GetFileType(handle) != FILE_TYPE_DISK) {
-        CloseHandle(handle);
-        raiseRunError(5, dosName, "not a regular file", where);
-    }
-    return fileOf(handle);
+    return openDiskFile(extended, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, dosName, where);
 }
 
 std::size_t readSome(FileHandle file, char* into, std::size_t count, std::string_view dosName, const Place& where) {

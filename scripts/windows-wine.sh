@@ -8,7 +8,8 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
 startWine() {
   mkdir -p "$WINEPREFIX"
-  wineserver -p
+  # Already running for this prefix when one script calls another.
+  wineserver -p 2>/dev/null || true
   wine cmd /c exit >/dev/null 2>&1
 }
 

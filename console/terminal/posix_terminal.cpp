@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "console/run_error.h"
+#include "system_terminal.h"
 
 namespace console {
 
@@ -141,6 +142,10 @@ TerminalSettings TerminalSettings::fromEnvironment() {
 }
 
 bool standardStreamsAreTerminals() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+std::unique_ptr<ConsoleBackend> makeSystemTerminal() {
+    return std::make_unique<PosixTerminal>(STDIN_FILENO, STDOUT_FILENO, TerminalSettings::fromEnvironment());
+}
 
 PosixTerminal::PosixTerminal(int inputFd, int outputFd, TerminalSettings settingsToUse)
     : in(inputFd),

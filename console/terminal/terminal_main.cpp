@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "posix_terminal.h"
+#include "system_terminal.h"
 
 namespace console {
 
@@ -22,8 +22,8 @@ int runOnTerminal(std::string_view programName, const ProgramBody& body) {
         FileSystem files(std::filesystem::current_path(noPath));
         SystemClock clock;
         auto printer = makeLpt1Printer();
-        PosixTerminal terminal(0, 1, TerminalSettings::fromEnvironment());
-        TextConsole console(terminal);
+        auto terminal = makeSystemTerminal();
+        TextConsole console(*terminal);
         Platform platform{console, files, clock, *printer};
         return runProgram(programName, platform, body, std::cout, std::cerr);
     } catch (const std::exception& error) {

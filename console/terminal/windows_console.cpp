@@ -21,6 +21,7 @@
 #include "console/code_page.h"
 #include "console/run_error.h"
 #include "small_window.h"
+#include "system_terminal.h"
 #include "windows_keys.h"
 
 namespace console {
@@ -144,10 +145,12 @@ private:
 
 }  // namespace
 
-bool standardStreamsAreConsole() {
+bool standardStreamsAreTerminals() {
     DWORD mode = 0;
     return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode);
 }
+
+std::unique_ptr<ConsoleBackend> makeSystemTerminal() { return std::make_unique<WindowsConsole>(); }
 
 struct WindowsConsole::State {
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);

@@ -13,9 +13,6 @@
 
 namespace console {
 
-// True when standard input and standard output are both the console.
-bool standardStreamsAreConsole();
-
 class WindowsConsole final : public ConsoleBackend {
 public:
     // Saves the console's modes, colours and cursor and installs the handlers; the key

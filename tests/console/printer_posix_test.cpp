@@ -13,30 +13,8 @@
 using namespace console;
 using testing_support::everyByte;
 using testing_support::failureOf;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
-
-namespace {
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : key(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (previous)
-            ::setenv(key, previous->c_str(), 1);
-        else
-            ::unsetenv(key);
-    }
-
-private:
-    const char* key;
-    std::optional<std::string> previous;
-};
-
-}  // namespace
 
 TEST(Printer, CommandGetsEachJobOnItsInputWithoutAShell) {
     TempDir dir;

@@ -14,27 +14,11 @@
 using namespace console;
 using testing_support::everyByte;
 using testing_support::failureOf;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
 
 namespace {
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const wchar_t* name, const std::wstring& value) : key(name) {
-        if (DWORD length = GetEnvironmentVariableW(name, nullptr, 0); length > 0) {
-            std::wstring old(length, L'\0');
-            old.resize(GetEnvironmentVariableW(name, old.data(), length));
-            previous = old;
-        }
-        SetEnvironmentVariableW(name, value.c_str());
-    }
-    ~ScopedEnv() { SetEnvironmentVariableW(key, previous ? previous->c_str() : nullptr); }
-
-private:
-    const wchar_t* key;
-    std::optional<std::wstring> previous;
-};
 
 // print_sink.exe, built beside the test program.
 std::filesystem::path sinkProgram() {
@@ -63,7 +47,7 @@ TEST(WindowsPrinter, CommandGetsEachJobOnItsInputWithoutCmd) {
 
 TEST(WindowsPrinter, CommandIsFoundOnPathWithItsExtension) {
     TempDir dir;
-    ScopedEnv path(L"PATH", sinkProgram().parent_path().wstring());
+    ScopedEnv path("PATH", windows::narrow(sinkProgram().parent_path().wstring()));
     auto printer = makePrinter("|print_sink " + quoted(dir.path() / "out.prn"));
     printer->write("found");
     printer->endJob();
@@ -96,7 +80,7 @@ TEST(WindowsPrinter, CommandThatReadsNothingIsAWriteFault) {
 
 TEST(WindowsPrinter, Lpt1SettingComesFromTheEnvironment) {
     TempDir dir;
-    ScopedEnv lpt1(L"LPT1", (dir.path() / L"env.prn").wstring());
+    ScopedEnv lpt1("LPT1", windows::narrow((dir.path() / L"env.prn").wstring()));
     makeLpt1Printer()->write("from LPT1");
     EXPECT_EQ(dir.readFile("env.prn"), "from LPT1");
 }
@@ -106,7 +90,7 @@ TEST(WindowsPrinter, Lpt1SettingComesFromTheEnvironment) {
 TEST(WindowsPrinter, ProgramInTheWorkingDirectoryIsNotStarted) {
     TempDir dir;
     std::filesystem::copy_file(sinkProgram(), dir.path() / "lpcopy.exe");
-    ScopedEnv path(L"PATH", (dir.path() / "empty").wstring());
+    ScopedEnv path("PATH", windows::narrow((dir.path() / "empty").wstring()));
     auto previous = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
     auto printer = makePrinter("|lpcopy " + quoted(dir.path() / "out.prn"));
@@ -118,7 +102,7 @@ TEST(WindowsPrinter, ProgramInTheWorkingDirectoryIsNotStarted) {
 
 TEST(WindowsPrinter, UnreachablePrinterIsNotReady) {
     TempDir dir;
-    ScopedEnv path(L"PATH", (dir.path() / "empty").wstring());
+    ScopedEnv path("PATH", windows::narrow((dir.path() / "empty").wstring()));
     for (std::string setting : {(dir.path() / "no" / "such" / "lpt1.prn").string(), std::string("\\\\.\\NOSUCHPORT7"),
                                 std::string("|no-such-print-command"), std::string("|  ")}) {
         SCOPED_TRACE(setting);
