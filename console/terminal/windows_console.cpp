@@ -35,6 +35,7 @@ struct Shared {
     HANDLE output = INVALID_HANDLE_VALUE;
     DWORD inputMode = 0;
     DWORD outputMode = 0;
+    std::atomic<UINT> outputCodePage{0};
     CONSOLE_CURSOR_INFO cursor{};
     WORD attributes = 0x07;
     HANDLE wake = nullptr;
@@ -67,6 +68,11 @@ void restoreConsole() {
     SetConsoleTextAttribute(shared.output, shared.attributes);
 }
 
+// Last of all, once the program's closing messages are out.
+void restoreCodePage() {
+    if (UINT page = shared.outputCodePage.exchange(0); page != 0) SetConsoleOutputCP(page);
+}
+
 BOOL WINAPI onControl(DWORD event) {
     switch (event) {
     case CTRL_C_EVENT:
@@ -77,17 +83,20 @@ BOOL WINAPI onControl(DWORD event) {
     default:
         // The window closes, the user logs off, the system shuts down: the process ends.
         restoreConsole();
+        restoreCodePage();
         return FALSE;
     }
 }
 
 LONG WINAPI onCrash(EXCEPTION_POINTERS* exception) {
     restoreConsole();
+    restoreCodePage();
     return shared.previousFilter ? shared.previousFilter(exception) : EXCEPTION_CONTINUE_SEARCH;
 }
 
 void onAbort(int) {
     restoreConsole();
+    restoreCodePage();
     std::signal(SIGABRT, SIG_DFL);
     std::raise(SIGABRT);
 }
@@ -338,6 +347,10 @@ WindowsConsole::WindowsConsole() : state(std::make_unique<State>()) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (GetConsoleScreenBufferInfo(state->output, &info)) shared.attributes = info.wAttributes;
     shared.wake = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    // The messages on standard output and error are UTF-8, as on Unix, until the program
+    // ends: the report after the console is restored included.
+    shared.outputCodePage = GetConsoleOutputCP();
+    SetConsoleOutputCP(CP_UTF8);
     shared.interrupted = false;
     shared.restoreNeeded = true;
     SetConsoleCtrlHandler(onControl, TRUE);
@@ -351,11 +364,9 @@ WindowsConsole::WindowsConsole() : state(std::make_unique<State>()) {
 }
 
 WindowsConsole::~WindowsConsole() {
-    if (!state->finished) {
-        if (state->owned) state->leaveScreen();
-        restoreConsole();
-    }
-    shared.restoreNeeded = false;
+    if (!state->finished && state->owned) state->leaveScreen();
+    restoreConsole();
+    restoreCodePage();
     SetConsoleCtrlHandler(onControl, FALSE);
     SetUnhandledExceptionFilter(shared.previousFilter);
     std::signal(SIGABRT, SIG_DFL);
