@@ -58,7 +58,8 @@ public:
                                       cell.fg.indexed.idx == fg);
                 bool blinkOk = blank || (cell.attrs.blink != 0) == console::blinks(want.attr);
                 if ((shown != glyph || !bgOk || !fgOk || !blinkOk) && found.size() < 200)
-                    found += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+                    // appended: "x" + std::string makes g++ 12 -O3 warn falsely
+                    found.append("(").append(std::to_string(x)).append(",").append(std::to_string(y)).append(") ");
             }
         }
         return found;
