@@ -13,15 +13,9 @@ using namespace console;
 using testing_support::CupsScheduler;
 using testing_support::CupsTest;
 using testing_support::runCommand;
-using testing_support::ScopedEnv;
+using testing_support::whatLpSays;
 
 namespace {
-
-// The first line lp itself says when asked to print here.
-std::string lpSays() {
-    auto said = runCommand({"lp", "-o", "raw"}).output;
-    return said.substr(0, said.find('\n'));
-}
 
 struct Ending {
     int code;
@@ -85,7 +79,7 @@ TEST_F(CupsTest, SpoolerThatCannotPrintIsNotReadyWithItsOwnWords) {
         SCOPED_TRACE(c.name);
         CupsScheduler cups;
         c.arrange(cups);
-        std::string said = lpSays();
+        std::string said = whatLpSays();
         EXPECT_NE(said.find(c.expected), std::string::npos) << said;
         ASSERT_TRUE(said.starts_with("lp: ")) << said;
         Ending ending = printOneLine();

@@ -126,6 +126,11 @@ CommandResult runCommand(const std::vector<std::string>& argv) {
     return result;
 }
 
+std::string whatLpSays() {
+    auto said = runCommand({"lp", "-o", "raw"}).output;
+    return said.substr(0, said.find('\n'));
+}
+
 bool CupsScheduler::installed() {
     return ::access(cupsd, X_OK) == 0 && !findProgram("lp").empty() && !findProgram("lpadmin").empty();
 }

@@ -33,6 +33,8 @@ struct CommandResult {
 // Runs a program found on PATH (or in sbin), no shell, with /dev/null as its input: a CUPS
 // client (lp, lpadmin, lpstat) reaches the scheduler that CUPS_SERVER names.
 CommandResult runCommand(const std::vector<std::string>& argv);
+// The first line lp itself says when asked to print a job here and now.
+std::string whatLpSays();
 
 class CupsScheduler {
 public:
