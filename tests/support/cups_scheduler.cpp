@@ -184,10 +184,12 @@ void CupsScheduler::writeFiles(std::string_view extraConfig) const {
                                                       fs::perms::group_exec | fs::perms::others_read |
                                                       fs::perms::others_exec);
 
+    // Everything allowed to everybody, so that lpadmin works without root too.
     std::string open = "  Order allow,deny\n  Allow all\n";
     dir.writeFile("conf/cupsd.conf", "Listen " + server() + "\nLogLevel warn\nBrowsing Off\n<Location />\n" +
-                                         open + "</Location>\n<Location /admin>\n" + open + "</Location>\n" +
-                                         std::string(extraConfig) + "\n");
+                                         open + "</Location>\n<Location /admin>\n" + open +
+                                         "</Location>\n<Policy default>\n<Limit All>\n" + open +
+                                         "</Limit>\n</Policy>\n" + std::string(extraConfig) + "\n");
     std::string files;
     for (auto [key, folder] : {std::pair{"ServerRoot", "conf"}, {"ServerBin", "bin"}, {"RequestRoot", "spool"},
                                {"CacheDir", "cache"}, {"StateDir", "state"}, {"ErrorLog", "log/error_log"},
