@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "salvari/browser.h"
 #include "support/cups_scheduler.h"
 #include "support/fixture_database.h"
 #include "support/scripted_platform.h"
@@ -41,8 +42,9 @@ void writeDatabase(const TempDir& dir) {
     ASSERT_EQ(::utimensat(AT_FDCWD, (dir.path() / "data/peli1.vkt").c_str(), times, 0), 0);
 }
 
-// The printout of that game at each second from `from` to `to`: the header with the time of
-// printing, an empty line, the tip lines, every line ended by CR LF and nothing after.
+// The printout of that game at each second from `from` to `to`: the header (its first line
+// the program line and a credit) with the time of printing, an empty line, the tip lines,
+// every line ended by CR LF and nothing after.
 std::set<std::string> printoutsBetween(std::time_t from, std::time_t to) {
     std::string tips;
     for (const auto& line : tipLines) tips += cp(line) + "\r\n";
@@ -53,8 +55,9 @@ std::set<std::string> printoutsBetween(std::time_t from, std::time_t to) {
         char printed[64];
         std::snprintf(printed, sizeof printed, "Tulostettu:    [%d.%d.%d]  [%d:%d:%d]\r\n", now.tm_mday,
                       now.tm_mon + 1, now.tm_year + 1900, now.tm_hour, now.tm_min, now.tm_sec);
-        printouts.insert("Salvari v0.210        (c) Salvari-tiimi\r\n\r\n" + cp("Päivitetty:    [5.3.1997]  [14:7:2]\r\n") +
-                         printed + cp("Nimi:          Kääpiö\r\n") + "\r\n" + tips);
+        printouts.insert(std::string(salvari::programLine) + "\r\n\r\n" +
+                         cp("Päivitetty:    [5.3.1997]  [14:7:2]\r\n") + printed + cp("Nimi:          Kääpiö\r\n") +
+                         "\r\n" + tips);
     }
     return printouts;
 }
@@ -102,6 +105,7 @@ TEST_F(CupsTest, ViewerPrintsEachPrintoutAsOneJob) {
     ASSERT_NO_FATAL_FAILURE(printFromTheViewer(run, " "));
     const auto jobs = cups.waitForJobs(2);
     const auto expected = printoutsBetween(before, std::time(nullptr));
+    EXPECT_TRUE(salvari::programLine.starts_with("Salvari v0.210        ")) << salvari::programLine;
     ASSERT_EQ(jobs.size(), 2u);
     for (const auto& job : jobs) EXPECT_EQ(expected.count(job), 1u) << job;
 
