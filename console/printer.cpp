@@ -338,8 +338,8 @@ std::unique_ptr<Printer> makePrinter(std::string_view setting) {
     if (!setting.empty()) return std::make_unique<PathPrinter>(std::string(setting));
     if (auto spooler = findOnPath("lp")) return std::make_unique<SpoolerPrinter>(*spooler);
     return std::make_unique<MissingPrinter>(
-        "LPT1 is not set and the print spooler's lp is not on PATH: install it (the package cups-client) "
-        "or set LPT1 to a printer device, a file or a |command");
+        "not set, and the print spooler's lp is not on PATH: install it (the package cups-client) or set "
+        "LPT1 to a printer device, a file or a |command");
 }
 
 std::unique_ptr<Printer> makeLpt1Printer() {
