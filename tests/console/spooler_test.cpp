@@ -105,3 +105,17 @@ TEST_F(CupsTest, SpoolerThatTookTheJobAndFailedIsAWriteFault) {
         EXPECT_NE(error.reason.find("Request Entity Too Large"), std::string::npos) << error.reason;
     }
 }
+
+TEST_F(CupsTest, PrinterChosenByLpoptionsOrNamedInLpt1) {
+    CupsScheduler cups;
+    cups.addQueue("capture", false);
+    auto named = makePrinter("|lp -d capture -o raw");
+    named->write("named\r\n");
+    named->endJob();
+    ASSERT_EQ(runCommand({"lpoptions", "-d", "capture"}).status, 0);
+    EXPECT_NE(runCommand({"lpstat", "-d"}).output.find(": capture"), std::string::npos);
+    auto spooler = makePrinter("");
+    spooler->write("default\r\n");
+    spooler->endJob();
+    EXPECT_EQ(cups.waitForJobs(2), (std::vector<std::string>{"named\r\n", "default\r\n"}));
+}
