@@ -17,6 +17,9 @@ using testing_support::whatLpSays;
 
 namespace {
 
+// Skipped where CUPS is not installed.
+class Spooler : public CupsTest {};
+
 struct Ending {
     int code;
     std::string out, err;
@@ -37,7 +40,7 @@ Ending printOneLine() {
 
 }  // namespace
 
-TEST_F(CupsTest, EachPrintoutIsOneJobWithItsBytesUnchanged) {
+TEST_F(Spooler, EachPrintoutIsOneJobWithItsBytesUnchanged) {
     CupsScheduler cups;
     cups.addQueue("capture");
     auto printer = makePrinter("");
@@ -54,7 +57,7 @@ TEST_F(CupsTest, EachPrintoutIsOneJobWithItsBytesUnchanged) {
     EXPECT_EQ(cups.waitForJobs(2), (std::vector<std::string>{first, second}));
 }
 
-TEST_F(CupsTest, SpoolerThatCannotPrintIsNotReadyWithItsOwnWords) {
+TEST_F(Spooler, ThatCannotPrintIsNotReadyWithItsOwnWords) {
     struct Case {
         const char* name;
         std::function<void(CupsScheduler&)> arrange;
@@ -90,7 +93,7 @@ TEST_F(CupsTest, SpoolerThatCannotPrintIsNotReadyWithItsOwnWords) {
     }
 }
 
-TEST_F(CupsTest, SpoolerThatTookTheJobAndFailedIsAWriteFault) {
+TEST_F(Spooler, ThatTookTheJobAndFailedIsAWriteFault) {
     // The scheduler takes the job and stops it once it outgrows the request limit.
     CupsScheduler cups("MaxRequestSize 4k");
     cups.addQueue("capture");
@@ -106,7 +109,7 @@ TEST_F(CupsTest, SpoolerThatTookTheJobAndFailedIsAWriteFault) {
     }
 }
 
-TEST_F(CupsTest, PrinterChosenByLpoptionsOrNamedInLpt1) {
+TEST_F(Spooler, PrinterChosenByLpoptionsOrNamedInLpt1) {
     CupsScheduler cups;
     cups.addQueue("capture", false);
     auto named = makePrinter("|lp -d capture -o raw");

@@ -23,6 +23,9 @@ using testing_support::CupsTest;
 using testing_support::FixtureDatabase;
 using testing_support::TempDir;
 
+// Skipped where CUPS is not installed.
+class SpoolerEndToEnd : public CupsTest {};
+
 const std::vector<std::string> tipLines = {"KÄÄPIÖN LINNA", "─────────────", "Avain on pöydällä.", ""};
 
 // One game whose name and tips hold code page 437 letters; its tip file dated 5.3.1997 14:07:02.
@@ -91,7 +94,7 @@ void printFromTheViewer(e2e::TerminalRun& run, std::string_view key) {
 
 }  // namespace
 
-TEST_F(CupsTest, ViewerPrintsEachPrintoutAsOneJob) {
+TEST_F(SpoolerEndToEnd, ViewerPrintsEachPrintoutAsOneJob) {
     CupsScheduler cups;
     cups.addQueue("capture");
     TempDir dir;
@@ -118,7 +121,7 @@ TEST_F(CupsTest, ViewerPrintsEachPrintoutAsOneJob) {
     EXPECT_EQ(e2e::describeStatus(*status), "exit 0");
 }
 
-TEST_F(CupsTest, SpoolerThatCannotPrintEndsTheProgramWith152OnARestoredTerminal) {
+TEST_F(SpoolerEndToEnd, ThatCannotPrintEndsTheProgramWith152OnARestoredTerminal) {
     CupsScheduler cups;
     cups.addQueue("capture", false);
     const std::string said = testing_support::whatLpSays();
