@@ -26,8 +26,6 @@ std::string text(std::string_view cp437Text) { return std::string(cp437Text); }
 
 std::string dashes(int count) { return std::string(static_cast<std::size_t>(std::max(count, 0)), dash); }
 
-std::string tipFilePath(const ShortString<10>& name) { return ".\\data\\" + name.str(); }
-
 // The game's name in a frame's top edge, a blank either side.
 std::string framedTitle(std::string_view name) {
     std::string title = " ";  // appended, not " " + ...: g++ 12 -O3 warns falsely there
@@ -41,7 +39,7 @@ std::string framedTitle(std::string_view name) {
 void Browser::runTipViewer() {
     viewTop = 1;
     buildTipFileName();
-    if (files.existenceTest(tipFilePath(currentTipFileName())) != 0) {
+    if (files.existenceTest(currentTipFilePath()) != 0) {
         showMissingTipFile();
         return;
     }
@@ -84,24 +82,28 @@ void Browser::showMissingTipFile() {
 
 void Browser::loadTipFile() {
     console::RecordFile file;
-    file.open(files, tipFilePath(currentTipFileName()), tipRecordSize);
+    file.open(files, currentTipFilePath(), tipRecordSize);
+    readTipLines(file);
+    viewTop = 1;
+    viewWidth = 0;
+    for (int i = 1; i <= tipLineCount; ++i) viewWidth = std::max<std::int16_t>(viewWidth, tipLines[i].length);
+    // Only the text-sized layout needs the floor; full-width rows keep their own width.
+    if (sizeMode == 1) viewWidth = std::max<std::int16_t>(viewWidth, minTextSizedWidth);
+    minViewWidth = viewWidth;
+}
+
+void Browser::readTipLines(console::RecordFile& file) {
     std::array<char, tipRecordSize> record{};
     int n = 0;
-    viewWidth = 0;
     do {
         ++n;
         file.read(record);
         auto kept = std::min<std::size_t>(static_cast<std::uint8_t>(record[0]), tipLineWidth);
         tipLines[n].assign(std::string_view(record.data() + 1, kept));
-        viewWidth = std::max<std::int16_t>(viewWidth, tipLines[n].length);
     } while (!file.endOfFile() && n < maxTipLines);
     tipLineCount = static_cast<std::int16_t>(n);
     for (int i = n + 1; i <= maxTipLines; ++i) tipLines[i].clear();
-    viewTop = 1;
     file.close();
-    // Only the text-sized layout needs the floor; full-width rows keep their own width.
-    if (sizeMode == 1) viewWidth = std::max<std::int16_t>(viewWidth, minTextSizedWidth);
-    minViewWidth = viewWidth;
 }
 
 void Browser::computeRowOffsets() { fillRowOffsets(viewHeight, rowOffsets); }
@@ -184,6 +186,13 @@ void Browser::drawFullViewerFrame() {
     console.gotoXY(7, 6);
     console.write(framedTitle(nameOfGame(gameAtPosition(currentGame))));
     console.textColor(black);
+}
+
+void Browser::drawViewerFrame() {
+    if (sizeMode == 1)
+        drawAutoViewerFrame();
+    else
+        drawFullViewerFrame();
 }
 
 void Browser::paintViewer() {
