@@ -105,7 +105,8 @@ TEST(Renderer, BlanksToTheLineEndAreOneErase) {
     put(drawn.grid, 1, 7, std::string(80, '#'), 0x07);
     drawn.renderer.update(drawn.grid, hidden);
     put(drawn.grid, 21, 7, std::string(60, ' '), 0x07);
-    EXPECT_EQ(drawn.renderer.update(drawn.grid, hidden), synced("\x1b[7;21H\x1b[K"));
+    // Past the last column the cursor's column is lost, its row is not.
+    EXPECT_EQ(drawn.renderer.update(drawn.grid, hidden), synced("\x1b[21G\x1b[K"));
 }
 
 TEST(Renderer, WiderTerminalIsNeverErasedPastTheGrid) {
@@ -114,7 +115,7 @@ TEST(Renderer, WiderTerminalIsNeverErasedPastTheGrid) {
     put(drawn.grid, 1, 7, std::string(80, '#'), 0x07);
     drawn.renderer.update(drawn.grid, hidden);
     put(drawn.grid, 21, 7, std::string(60, ' '), 0x07);
-    EXPECT_EQ(drawn.renderer.update(drawn.grid, hidden), synced("\x1b[7;21H\x1b[60X"));
+    EXPECT_EQ(drawn.renderer.update(drawn.grid, hidden), synced("\x1b[21G\x1b[60X"));
 }
 
 TEST(Renderer, BlankCellsDifferOnlyInBackground) {

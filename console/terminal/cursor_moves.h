@@ -1,0 +1,12 @@
+// The shortest byte sequences that move the terminal's cursor.
+#pragma once
+
+#include <string>
+
+namespace console {
+
+// From (fromX, fromY) to (toX, toY), 1-based. An unknown column or row is 0. LF is taken to
+// move straight down (output processing is off) and never leaves the bottom row.
+std::string bestMove(int fromX, int fromY, int toX, int toY);
+
+}  // namespace console
