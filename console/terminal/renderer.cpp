@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "console/code_page.h"
@@ -198,24 +199,31 @@ std::string Renderer::update(const ScreenGrid& grid, CursorState cursor) {
 }
 
 // Each band is weighed by drawing the whole frame after it on a copy, against drawing the
-// frame without it; the cheapest wins.
+// frame without it; the cheapest wins. After a band, what the frame costs without another is
+// what the winning trial drew after its scroll.
 void Renderer::moveScrolledRows(std::string& out, const ScreenGrid& wanted) {
+    std::optional<std::size_t> withoutBand;
     for (int pass = 0; pass < maxBands; ++pass) {
         std::vector<ScrollBand> bands = findScrollBands(wanted, shown, fillsScrolledRows(), candidatesPerBand);
         if (bands.empty()) return;
         std::string trialBytes;
-        Renderer trial = *this;
-        trial.drawDifferences(trialBytes, wanted);
-        std::size_t cheapest = trialBytes.size();
+        if (!withoutBand) {
+            Renderer trial = *this;
+            trial.drawDifferences(trialBytes, wanted);
+            withoutBand = trialBytes.size();
+        }
+        std::size_t cheapest = *withoutBand;
         const ScrollBand* chosen = nullptr;
         for (const ScrollBand& band : bands) {
             trialBytes.clear();
-            trial = *this;
+            Renderer trial = *this;
             trial.scroll(trialBytes, band, wanted);
+            std::size_t scrollBytes = trialBytes.size();
             trial.drawDifferences(trialBytes, wanted);
             if (trialBytes.size() < cheapest) {
                 cheapest = trialBytes.size();
                 chosen = &band;
+                withoutBand = trialBytes.size() - scrollBytes;
             }
         }
         if (chosen == nullptr) return;

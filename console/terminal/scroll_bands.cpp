@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace console {
 
@@ -21,13 +22,17 @@ struct Rows {
     std::array<std::uint64_t, screenHeight + 1> hash{};
     const ScreenGrid& grid;
 
+    // Eight bytes at a time: a row is 160 bytes, and this runs for every frame.
     explicit Rows(const ScreenGrid& g) : grid(g) {
+        static_assert(sizeof(Cell) == 2 && screenWidth * sizeof(Cell) % 8 == 0);
         for (int y = 1; y <= screenHeight; ++y) {
-            std::uint64_t h = 14695981039346656037ull;
-            for (int x = 1; x <= screenWidth; ++x) {
-                const Cell& cell = grid.at(x, y);
-                h = (h ^ cell.ch) * 1099511628211ull;
-                h = (h ^ cell.attr) * 1099511628211ull;
+            std::uint64_t h = 0;
+            const auto* bytes = reinterpret_cast<const unsigned char*>(row(y));
+            for (std::size_t i = 0; i < screenWidth * sizeof(Cell); i += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, bytes + i, 8);
+                h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+                h ^= h >> 29;
             }
             hash[static_cast<std::size_t>(y)] = h;
         }
@@ -37,7 +42,7 @@ struct Rows {
 
 bool sameRow(const Rows& a, int ya, const Rows& b, int yb) {
     return a.hash[static_cast<std::size_t>(ya)] == b.hash[static_cast<std::size_t>(yb)] &&
-           std::equal(a.row(ya), a.row(ya) + screenWidth, b.row(yb));
+           std::memcmp(a.row(ya), b.row(yb), screenWidth * sizeof(Cell)) == 0;
 }
 
 struct Candidate {
@@ -49,29 +54,41 @@ struct Candidate {
 
 std::vector<ScrollBand> findScrollBands(const ScreenGrid& wanted, const ScreenGrid& shown, bool blanksFilled,
                                         std::size_t limit) {
+    // Most frames move nothing: no row that differs, no band.
+    std::array<bool, screenHeight + 1> differs{};
+    bool anyDiffers = false;
+    for (int y = 1; y <= screenHeight; ++y) {
+        differs[static_cast<std::size_t>(y)] =
+            std::memcmp(&wanted.at(1, y), &shown.at(1, y), screenWidth * sizeof(Cell)) != 0;
+        anyDiffers = anyDiffers || differs[static_cast<std::size_t>(y)];
+    }
+    if (!anyDiffers) return {};
     Rows after(wanted);
     Rows before(shown);
     // Roughly the bytes to bring a row up to date where it stays (inPlace) and on a row just
     // scrolled in (scrolledIn): a cell each, and a cursor move for each stretch.
-    std::array<int, screenHeight + 1> inPlace{};
-    std::array<int, screenHeight + 1> scrolledIn{};
-    for (int y = 1; y <= screenHeight; ++y) {
-        auto row = static_cast<std::size_t>(y);
-        int lastChanged = -stretchGap;
+    auto bytesFor = [&](int y, auto needsWriting) {
+        int bytes = 0;
         int lastWritten = -stretchGap;
         for (int x = 1; x <= screenWidth; ++x) {
-            const Cell& cell = wanted.at(x, y);
-            if (cell != shown.at(x, y)) {
-                inPlace[row] += x - lastChanged >= stretchGap ? 1 + moveBytes : 1;
-                lastChanged = x;
-            }
-            if (cell.ch != ' ' || !blanksFilled) {
-                scrolledIn[row] += x - lastWritten >= stretchGap ? 1 + moveBytes : 1;
-                lastWritten = x;
-            }
+            if (!needsWriting(wanted.at(x, y), shown.at(x, y))) continue;
+            bytes += x - lastWritten >= stretchGap ? 1 + moveBytes : 1;
+            lastWritten = x;
         }
-    }
+        return bytes;
+    };
+    std::array<int, screenHeight + 1> inPlace{};
+    std::array<int, screenHeight + 1> scrolledIn{};
+    scrolledIn.fill(-1);
+    for (int y = 1; y <= screenHeight; ++y)
+        if (differs[static_cast<std::size_t>(y)])
+            inPlace[static_cast<std::size_t>(y)] = bytesFor(y, [](const Cell& a, const Cell& b) { return a != b; });
     auto at = [](const std::array<int, screenHeight + 1>& a, int y) { return a[static_cast<std::size_t>(y)]; };
+    auto scrolledInBytes = [&](int y) {
+        int& bytes = scrolledIn[static_cast<std::size_t>(y)];
+        if (bytes < 0) bytes = bytesFor(y, [&](const Cell& a, const Cell&) { return a.ch != ' ' || !blanksFilled; });
+        return bytes;
+    };
 
     std::vector<Candidate> found;
     for (int distance = 1; distance < screenHeight; ++distance) {
@@ -90,7 +107,7 @@ std::vector<ScrollBand> findScrollBands(const ScreenGrid& wanted, const ScreenGr
                                             : ScrollBand{runStart + shift, runEnd, shift};
                 int firstIn = shift > 0 ? runEnd + 1 : band.top;
                 int lost = 0;
-                for (int r = firstIn; r < firstIn + distance; ++r) lost += at(scrolledIn, r) - at(inPlace, r);
+                for (int r = firstIn; r < firstIn + distance; ++r) lost += scrolledInBytes(r) - at(inPlace, r);
                 int gain = saved - lost - bandOverhead;
                 if (gain > 0) found.push_back(Candidate{band, gain});
             }
