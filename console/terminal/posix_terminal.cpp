@@ -117,12 +117,13 @@ const char* environment(const char* name) { return std::getenv(name); }
 // Enter: the alternate screen, autowrap off. The Linux console has no alternate screen.
 constexpr std::string_view enterAlternate = "\x1b[?1049h\x1b[?7l";
 constexpr std::string_view enterLinux = "\x1b[?7l";
-// Leave: end any synchronized update, colours reset, cursor shown, autowrap on, the screen
-// cleared and the cursor homed, then the normal screen back. Where the alternate screen is
+// Leave: end any synchronized update, no scrolling region (a signal may come in the middle of
+// a frame), colours reset, cursor shown, autowrap on, the screen cleared and the cursor
+// homed, then the normal screen back. Where the alternate screen is
 // missing or off (the Linux console, GNU screen by default) the cleared screen stays, and
 // what the program writes next starts at its top left; elsewhere the normal screen returns
 // as it was.
-constexpr std::string_view leaveCommon = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?7h\x1b[H\x1b[2J";
+constexpr std::string_view leaveCommon = "\x1b[?2026l\x1b[r\x1b[0m\x1b[?25h\x1b[?7h\x1b[H\x1b[2J";
 constexpr std::string_view leaveAlternate = "\x1b[?1049l";
 
 }  // namespace
