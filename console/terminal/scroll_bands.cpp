@@ -48,6 +48,7 @@ bool sameRow(const Rows& a, int ya, const Rows& b, int yb) {
 struct Candidate {
     ScrollBand band;
     int gain;
+    std::size_t order;
 };
 
 }  // namespace
@@ -109,11 +110,14 @@ std::vector<ScrollBand> findScrollBands(const ScreenGrid& wanted, const ScreenGr
                 int lost = 0;
                 for (int r = firstIn; r < firstIn + distance; ++r) lost += scrolledInBytes(r) - at(inPlace, r);
                 int gain = saved - lost - bandOverhead;
-                if (gain > 0) found.push_back(Candidate{band, gain});
+                if (gain > 0) found.push_back(Candidate{band, gain, found.size()});
             }
         }
     }
-    std::stable_sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) { return a.gain > b.gain; });
+    // Ties go to the band found first: the smaller shift, then the higher band.
+    std::sort(found.begin(), found.end(), [](const Candidate& a, const Candidate& b) {
+        return a.gain > b.gain || (a.gain == b.gain && a.order < b.order);
+    });
     std::vector<ScrollBand> bands;
     for (std::size_t i = 0; i < found.size() && i < limit; ++i) bands.push_back(found[i].band);
     return bands;

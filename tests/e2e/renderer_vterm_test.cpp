@@ -41,6 +41,15 @@ public:
     // "" when every cell shows the grid's cell, else the first cells that differ.
     std::string differences(const ScreenGrid& grid) const {
         std::string found;
+        // Appended piece by piece: "(" + std::to_string(...) trips a false -Wrestrict in g++ 12 at -O3.
+        auto note = [&found](int x, int y) {
+            if (found.size() >= 200) return;
+            found += '(';
+            found += std::to_string(x);
+            found += ',';
+            found += std::to_string(y);
+            found += ") ";
+        };
         for (int y = 1; y <= 25; ++y) {
             for (int x = 1; x <= 80; ++x) {
                 VTermScreenCell cell{};
@@ -58,15 +67,13 @@ public:
                 bool fgOk = blank || (VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) &&
                                       cell.fg.indexed.idx == fg);
                 bool blinkOk = blank || (cell.attrs.blink != 0) == console::blinks(want.attr);
-                if ((shown != glyph || !bgOk || !fgOk || !blinkOk) && found.size() < 200)
-                    found += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+                if (shown != glyph || !bgOk || !fgOk || !blinkOk) note(x, y);
             }
             // Past the grid a wider terminal stays blank in its own colours.
             for (int x = 81; x <= width; ++x) {
                 VTermScreenCell cell{};
                 vterm_screen_get_cell(screen, VTermPos{y - 1, x - 1}, &cell);
-                if ((cell.chars[0] > U' ' || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) && found.size() < 200)
-                    found += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+                if (cell.chars[0] > U' ' || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) note(x, y);
             }
         }
         return found;

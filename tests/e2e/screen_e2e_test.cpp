@@ -54,8 +54,14 @@ std::string wrongBackgrounds(const e2e::TerminalRun& run, const console::ScreenG
     for (int y = 1; y <= 25; ++y)
         for (int x = 1; x <= 80; ++x)
             if (run.cell(x, y).background != terminalColour(console::backgroundOf(expected.at(x, y).attr)) &&
-                wrong.size() < 120)
-                wrong += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+                wrong.size() < 120) {
+                // Piece by piece: "(" + std::to_string(...) trips a false -Wrestrict in g++ 12 at -O3.
+                wrong += '(';
+                wrong += std::to_string(x);
+                wrong += ',';
+                wrong += std::to_string(y);
+                wrong += ") ";
+            }
     return wrong;
 }
 
