@@ -52,7 +52,8 @@ public:
     void invalidate();
     // The short notice shown instead of the screen while the window is too small.
     std::string smallWindowNotice();
-    // Erasing to the line end is only used when the line ends at the grid's right edge.
+    // Erasing to the line end, and colouring the rows a scroll brings in, only where the grid
+    // spans the terminal's width.
     void setTerminalWidth(int columns);
     const RenderOptions& options() const { return opts; }
 
