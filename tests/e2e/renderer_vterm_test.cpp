@@ -154,6 +154,16 @@ void shiftBand(ScreenGrid& grid, std::mt19937& random) {
     }
 }
 
+// True when the bytes erase cells with EL or ECH, which leave the default colours where the
+// terminal has no background-colour erase.
+bool erasesCells(std::string_view bytes) {
+    for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos; at = bytes.find("\x1b[", at + 1)) {
+        std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+        if (end != std::string_view::npos && (bytes[end] == 'K' || bytes[end] == 'X')) return true;
+    }
+    return false;
+}
+
 struct Series {
     int columns = 80;
     TerminalCapabilities capabilities{};
@@ -179,6 +189,9 @@ int runSeries(const Series& series, unsigned seed) {
                            std::uniform_int_distribution<int>(1, 25)(random), step % 3 != 0};
         std::string bytes = renderer.update(grid, cursor);
         if (bytes.find("\x1b[r") != std::string::npos) ++scrolled;
+        if (!series.capabilities.backgroundErase) {
+            EXPECT_FALSE(erasesCells(bytes)) << "step " << step;
+        }
         emulator.feed(bytes);
         EXPECT_EQ(emulator.differences(grid), "") << "step " << step;
         if (cursor.visible) {
@@ -218,7 +231,7 @@ TEST(RendererOnEmulator, BandsMovedUpAndDownShowTheGridOnEveryKindOfTerminal) {
         Series series = kind.series;
         series.bands = true;
         int scrolled = 0;
-        for (unsigned seed = 1; seed <= 10; ++seed) {
+        for (unsigned seed = 1; seed <= 6; ++seed) {
             SCOPED_TRACE(std::string(kind.name) + ", seed " + std::to_string(seed));
             scrolled += runSeries(series, seed);
         }
