@@ -19,8 +19,14 @@ void writeDatabase(const TempDir& dir) {
     FixtureDatabase db(dir);
     db.writeSettings({"", "PELIT_IKKUNA_VÄRI = 4"});
     db.writeIndex({"Zork", "Doom", "Elite"});
+    // Lines that differ all along, so that a line scrolled is cheaper moved than rewritten.
+    const char* words[] = {"kenttä", "avain", "ovi", "lohikäärme", "miekka", "aarre", "taika", "loitsu"};
     std::vector<std::string> tips;
-    for (int i = 1; i <= 40; ++i) tips.push_back("Vinkki " + std::to_string(i));
+    for (int i = 1; i <= 40; ++i) {
+        std::string line = "Vinkki " + std::to_string(i);
+        for (int w = 0; w < 8; ++w) line += std::string(" ") + words[(i * 3 + w * 5) % 8];
+        tips.push_back(line);
+    }
     db.writeTipFile(2, tips);
 }
 
@@ -99,7 +105,9 @@ void runInScreen(const Variant& variant) {
     Expected viewer = scripted(viewerKeys);
     run.send("\x1b[B\r");
     ASSERT_TRUE(run.waitForText(14, "Vinkki 1 "));
-    run.send("\x1b[B\x1b[B\x1b[6~");
+    run.send("\x1b[B");
+    ASSERT_TRUE(run.waitForText(14, "Vinkki 2 "));
+    run.send("\x1b[B\x1b[6~");
     ASSERT_TRUE(run.waitFor([&] { return trimmed(run.rowText(14)) == trimmed(viewer.screen.rowText(14)); }));
     for (int y = 6; y <= 23; ++y) {
         SCOPED_TRACE(y);
