@@ -118,13 +118,18 @@ const char* environment(const char* name) { return std::getenv(name); }
 constexpr std::string_view enterAlternate = "\x1b[?1049h\x1b[?7l";
 constexpr std::string_view enterLinux = "\x1b[?7l";
 // Leave: end any synchronized update, no scrolling region (a signal may come in the middle of
-// a frame), colours reset, cursor shown, autowrap on, the screen cleared and the cursor
-// homed, then the normal screen back. Where the alternate screen is
-// missing or off (the Linux console, GNU screen by default) the cleared screen stays, and
-// what the program writes next starts at its top left; elsewhere the normal screen returns
-// as it was.
+// a frame), colours reset, cursor shown, autowrap on, the screen cleared and the cursor homed,
+// then the normal screen back. Where the alternate screen is missing or off (the Linux
+// console, GNU screen by default) the cleared screen stays, and what the program writes next
+// starts at its top left; elsewhere the normal screen returns as it was.
 constexpr std::string_view leaveCommon = "\x1b[?2026l\x1b[r\x1b[0m\x1b[?25h\x1b[?7h\x1b[H\x1b[2J";
 constexpr std::string_view leaveAlternate = "\x1b[?1049l";
+
+std::string leaveSequence(bool linuxConsole) {
+    std::string bytes(leaveCommon);
+    if (!linuxConsole) bytes += leaveAlternate;
+    return bytes;
+}
 
 }  // namespace
 
@@ -214,8 +219,7 @@ void PosixTerminal::send(std::string_view bytes) {
 void PosixTerminal::publishRestore() {
     std::string bytes;
     if (owned) {
-        bytes += leaveCommon;
-        if (!linuxConsole) bytes += leaveAlternate;
+        bytes = leaveSequence(linuxConsole);
     } else if (released) {
         bytes = "\x1b[0m\x1b[?25h";
     }
@@ -253,9 +257,7 @@ void PosixTerminal::enterScreen() {
 }
 
 void PosixTerminal::leaveScreen() {
-    std::string bytes(leaveCommon);
-    if (!linuxConsole) bytes += leaveAlternate;
-    send(bytes);
+    send(leaveSequence(linuxConsole));
     owned = false;
     publishRestore();
 }
