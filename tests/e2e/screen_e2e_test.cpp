@@ -143,6 +143,8 @@ TEST(GnuScreenEndToEnd, ColoursOfErasedCellsAndACleanEnd) {
     const Variant variants[] = {
         {"default settings", "", false},
         {"bce on", "defbce on\n", false},
+        // TERM=screen-bce says bce: erasing is used, and must show the colours.
+        {"bce on, TERM=screen-bce", "defbce on\nterm screen-bce\n", false},
         {"altscreen on", "altscreen on\n", true},
     };
     for (const Variant& variant : variants) {
