@@ -10,12 +10,6 @@ namespace {
 
 constexpr std::string_view csi = "\x1b[";
 
-void appendNumber(std::string& out, int number) {
-    char digits[12];
-    auto result = std::to_chars(digits, digits + sizeof digits, number);
-    out.append(digits, static_cast<std::size_t>(result.ptr - digits));
-}
-
 std::string cursorPosition(int x, int y) {
     std::string s(csi);
     if (x != 1 || y != 1) {
@@ -75,6 +69,12 @@ std::string verticalMove(int from, int to) {
 }
 
 }  // namespace
+
+void appendNumber(std::string& out, int number) {
+    char digits[12];
+    auto result = std::to_chars(digits, digits + sizeof digits, number);
+    out.append(digits, static_cast<std::size_t>(result.ptr - digits));
+}
 
 std::string bestMove(int fromX, int fromY, int toX, int toY) {
     std::string absolute = cursorPosition(toX, toY);

@@ -3,7 +3,6 @@
 #include "renderer.h"
 
 #include <array>
-#include <charconv>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -37,12 +36,6 @@ constexpr std::array<std::uint32_t, 16> vgaPalette = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
-
-void appendNumber(std::string& out, int number) {
-    char digits[12];
-    auto result = std::to_chars(digits, digits + sizeof digits, number);
-    out.append(digits, static_cast<std::size_t>(result.ptr - digits));
-}
 
 int digitCount(int number) { return number >= 100 ? 3 : number >= 10 ? 2 : 1; }
 
