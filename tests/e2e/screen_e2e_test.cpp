@@ -78,14 +78,16 @@ std::string trimmed(std::string text) {
 
 struct Variant {
     const char* name;
-    const char* settings;      // screenrc lines after "startup_message off"
+    const char* settings;      // screenrc lines after the test's own
     bool alternateScreen;      // the screen from before comes back after the program
 };
 
 void runInScreen(const Variant& variant) {
     TempDir dir;
     writeDatabase(dir);
-    dir.writeFile("screenrc", std::string("startup_message off\n") + variant.settings);
+    // autodetach off: when the test ends or fails and the terminal goes, screen ends too
+    // instead of keeping the program running in a detached session.
+    dir.writeFile("screenrc", std::string("startup_message off\nautodetach off\n") + variant.settings);
     e2e::RunOptions options;
     options.program = GNU_SCREEN_PATH;
     // The shell line stays on screen for the look after the end; the program is not exec'd,
