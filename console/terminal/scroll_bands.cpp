@@ -1,11 +1,10 @@
-// Scroll bands: rows compared by a hash and then cell by cell, runs of rows that moved by the
+// Scroll bands: rows compared by a hash and then byte by byte, runs of rows that moved by the
 // same shift, ranked by the rewriting they save against the rows they scroll in.
 #include "scroll_bands.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 namespace console {
