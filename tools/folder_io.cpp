@@ -51,7 +51,13 @@ bool isDatabaseFile(std::string_view name) {
 }
 
 fs::path uniqueBeside(const fs::path& target, std::string_view purpose) {
-    return target.parent_path() / ("." + target.filename().string() + "." + std::string(purpose) + "-" + std::to_string(getpid()));
+    std::string name = ".";  // appended, not "." + ...: g++ 12 -O3 warns falsely there
+    name += target.filename().string();
+    name += '.';
+    name += purpose;
+    name += '-';
+    name += std::to_string(getpid());
+    return target.parent_path() / name;
 }
 
 }  // namespace

@@ -1,13 +1,13 @@
 // The printer on POSIX: commands without a shell, lp as the spooler, devices under /dev.
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "console/printer.h"
+#include "support/scoped_env.h"
 #include "support/scripted_platform.h"
 
 using namespace console;
@@ -15,6 +15,21 @@ using testing_support::everyByte;
 using testing_support::failureOf;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
+
+namespace {
+
+// A stand-in for the spooler's lp, first on PATH while the object lives.
+class FakeSpooler {
+public:
+    explicit FakeSpooler(std::string_view script) {
+        dir.writeFile("bin/lp", "#!/bin/sh\n" + std::string(script));
+        ::chmod((dir.path() / "bin/lp").c_str(), 0755);
+    }
+    TempDir dir;
+    ScopedEnv path{"PATH", (dir.path() / "bin").string() + ":/usr/bin:/bin"};
+};
+
+}  // namespace
 
 TEST(Printer, CommandGetsEachJobOnItsInputWithoutAShell) {
     TempDir dir;
@@ -30,16 +45,67 @@ TEST(Printer, CommandGetsEachJobOnItsInputWithoutAShell) {
     EXPECT_EQ(dir.readFile("job; $HOME.prn"), everyByte() + "|endagain");
 }
 
-TEST(Printer, SpoolerIsLpInRawMode) {
-    TempDir dir;
-    dir.writeFile("bin/lp", "#!/bin/sh\necho \"$@\" > \"$0.args\"\nexec /bin/cat > \"$0.job\"\n");
-    ::chmod((dir.path() / "bin/lp").c_str(), 0755);
-    ScopedEnv path("PATH", (dir.path() / "bin").string());
+TEST(Printer, SpoolerIsLpInRawModeOneRunPerJob) {
+    FakeSpooler lp("echo \"$@\" >> \"$0.args\"\nexec cat >> \"$0.job\"\n");
     auto printer = makePrinter("");
     printer->write("tips\r\n");
+    printer->write("more\r\n");
     printer->endJob();
-    EXPECT_EQ(dir.readFile("bin/lp.args"), "-o raw\n");
-    EXPECT_EQ(dir.readFile("bin/lp.job"), "tips\r\n");
+    printer->write("second\r\n");
+    printer->endJob();
+    EXPECT_EQ(lp.dir.readFile("bin/lp.args"), "-o raw\n-o raw\n");
+    EXPECT_EQ(lp.dir.readFile("bin/lp.job"), "tips\r\nmore\r\nsecond\r\n");
+}
+
+TEST(Printer, SpoolerGetsAJobCutShortWhenThePrinterGoes) {
+    FakeSpooler lp("exec cat > \"$0.job\"\n");
+    makePrinter("")->write("header only\r\n");
+    EXPECT_EQ(lp.dir.readFile("bin/lp.job"), "header only\r\n");
+}
+
+// lp reads the job only once the scheduler has taken it: a failure before that means the
+// printer is not ready, one after it a write fault.
+TEST(Printer, SpoolerFailureIsNotReadyUntilTheJobIsTaken) {
+    struct Case {
+        std::string_view script;
+        int code;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"echo 'lp: Error - refused.' >&2\necho more >&2\nexit 1\n", 152, "lp: Error - refused."},
+        {"exit 3\n", 152, "lp ended with status 3"},
+        {"cat > /dev/null\necho 'lp: broke' >&2\nexit 1\n", 160, "lp: broke"},
+        {"head -c 1 > /dev/null\nexit 1\n", 160, "lp ended with status 1"},
+        {"cat > /dev/null\nkill -9 $$\n", 160, "lp was stopped by a signal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        FakeSpooler lp(c.script);
+        auto printer = makePrinter("");
+        try {
+            printer->write("a job\r\n");
+            printer->endJob();
+            ADD_FAILURE() << "no failure";
+        } catch (const RunError& error) {
+            EXPECT_EQ(error.code, c.code);
+            EXPECT_EQ(error.fileName, "LPT1");
+            EXPECT_EQ(error.reason, c.reason);
+        }
+    }
+}
+
+TEST(Printer, MissingSpoolerSaysHowToGetOne) {
+    TempDir dir;
+    ScopedEnv path("PATH", (dir.path() / "empty").string());
+    try {
+        makePrinter("")->write("x");
+        FAIL() << "no failure";
+    } catch (const RunError& error) {
+        EXPECT_EQ(error.code, 152);
+        EXPECT_NE(error.reason.find("lp is not on PATH"), std::string::npos) << error.reason;
+        EXPECT_NE(error.reason.find("cups-client"), std::string::npos) << error.reason;
+        EXPECT_NE(error.reason.find("set LPT1"), std::string::npos) << error.reason;
+    }
 }
 
 TEST(Printer, Lpt1SettingComesFromTheEnvironment) {

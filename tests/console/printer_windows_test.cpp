@@ -9,6 +9,7 @@
 
 #include "console/printer.h"
 #include "console/windows_system.h"
+#include "support/scoped_env.h"
 #include "support/scripted_platform.h"
 
 using namespace console;

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,26 +72,9 @@ struct ScriptedPlatform {
 // The run-time error number a call ends with, 0 when it succeeds.
 int failureOf(const std::function<void()>& call);
 
-// What differs between systems (system_posix.cpp, system_windows.cpp): the system's words
-// for a missing file, as the file layer reports them, and the environment in UTF-8.
+// The system's words for a missing file, as the file layer reports them (system_posix.cpp,
+// system_windows.cpp).
 std::string missingFileReason();
-std::optional<std::string> environmentValue(const char* name);
-void setEnvironment(const char* name, const std::optional<std::string>& value);
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : key(name), previous(environmentValue(name)) {
-        setEnvironment(name, value);
-    }
-    ~ScopedEnv() { setEnvironment(key, previous); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* key;
-    std::optional<std::string> previous;
-};
 
 // Every byte value once, so that a test sees anything translated on the way.
 std::string everyByte();
