@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "console/printer.h"
+#include "print_jobs.h"
 #include "support/scoped_env.h"
 #include "support/scripted_platform.h"
 
 using namespace console;
-using testing_support::everyByte;
 using testing_support::failureOf;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
@@ -36,13 +36,7 @@ TEST(Printer, CommandGetsEachJobOnItsInputWithoutAShell) {
     // The quotes keep the blank; a shell would take the ; and the $ for its own.
     std::string target = (dir.path() / "job; $HOME.prn").string();
     auto printer = makePrinter("|tee -a '" + target + "'");
-    printer->write(everyByte());
-    printer->write("|end");
-    printer->endJob();
-    EXPECT_EQ(dir.readFile("job; $HOME.prn"), everyByte() + "|end");
-    printer->write("again");
-    printer->endJob();
-    EXPECT_EQ(dir.readFile("job; $HOME.prn"), everyByte() + "|endagain");
+    print_jobs::expectJobsAppended(*printer, dir, "job; $HOME.prn");
 }
 
 TEST(Printer, SpoolerIsLpInRawModeOneRunPerJob) {

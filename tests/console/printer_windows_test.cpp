@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "console/printer.h"
+#include "print_jobs.h"
 #include "console/windows_system.h"
 #include "support/scoped_env.h"
 #include "support/scripted_platform.h"
 
 using namespace console;
-using testing_support::everyByte;
 using testing_support::failureOf;
 using testing_support::ScopedEnv;
 using testing_support::TempDir;
@@ -37,13 +37,7 @@ TEST(WindowsPrinter, CommandGetsEachJobOnItsInputWithoutCmd) {
     // cmd.exe would take the & and the %...% for its own.
     auto target = dir.path() / "job & %PATH%.prn";
     auto printer = makePrinter("|" + quoted(sinkProgram()) + " " + quoted(target));
-    printer->write(everyByte());
-    printer->write("|end");
-    printer->endJob();
-    EXPECT_EQ(dir.readFile("job & %PATH%.prn"), everyByte() + "|end");
-    printer->write("again");
-    printer->endJob();
-    EXPECT_EQ(dir.readFile("job & %PATH%.prn"), everyByte() + "|endagain");
+    print_jobs::expectJobsAppended(*printer, dir, "job & %PATH%.prn");
 }
 
 TEST(WindowsPrinter, CommandIsFoundOnPathWithItsExtension) {
