@@ -26,8 +26,10 @@ TempDir::TempDir() {
 TempDir::~TempDir() {
     std::error_code ignored;
     // Tests take rights away to provoke failures; give them back so that removal works.
-    for (auto it = std::filesystem::recursive_directory_iterator(root, ignored);
-         it != std::filesystem::recursive_directory_iterator(); it.increment(ignored))
+    // An iterator that fails to move on stays where it is: the walk stops there.
+    std::error_code walking;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, walking);
+         !walking && it != std::filesystem::recursive_directory_iterator(); it.increment(walking))
         std::filesystem::permissions(it->path(), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
     std::filesystem::permissions(root, std::filesystem::perms::owner_all, std::filesystem::perm_options::add,
