@@ -1,6 +1,9 @@
 #include "tools/commands.h"
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -96,6 +99,14 @@ TEST(DataTool, ASourceFaultStopsTheBuildAndLeavesTheDatabaseAlone) {
     ToolRun fresh = tool({"build", (dir.path() / "bad.txt").string(), (dir.path() / "new").string()});
     EXPECT_EQ(fresh.code, 1);
     EXPECT_FALSE(fs::exists(dir.path() / "new"));
+
+    // A source without games would put an empty database in place of a working one.
+    dir.writeFile("empty.txt", std::string(tools::sourceHeader));
+    ToolRun empty = tool({"build", (dir.path() / "empty.txt").string(), db});
+    EXPECT_EQ(empty.code, 1);
+    EXPECT_NE(empty.err.find("empty.txt: fault: the source holds no games"), std::string::npos) << empty.err;
+    before["empty.txt"] = std::string(tools::sourceHeader);
+    EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 TEST(DataTool, BuildReplacesOnlyADataFolderOfDatabaseFiles) {
@@ -112,6 +123,37 @@ TEST(DataTool, BuildReplacesOnlyADataFolderOfDatabaseFiles) {
     ASSERT_EQ(tool({"build", (dir.path() / "src.txt").string(), (dir.path() / "db").string()}).code, 0);
     EXPECT_FALSE(dir.exists("db/data/peli7.vkt"));  // a stale tip file of a game that is gone
     EXPECT_TRUE(dir.exists("db/data/peli2.vkt"));
+}
+
+// strace kills the tool at its n-th call of one system call that opens, makes, renames or
+// removes a file, for every such call; data/ must then hold the old or the new database.
+TEST(DataTool, AKillAtAnyStepOfABuildLeavesAWholeDatabase) {
+    if (std::system("strace -V >/dev/null 2>&1") != 0) GTEST_SKIP() << "strace is not installed";
+    TempDir dir;
+    dir.writeFile("old.txt", sourceOf(2));
+    dir.writeFile("new.txt", sourceOf(3));
+    auto db = (dir.path() / "db").string();
+    ASSERT_EQ(tool({"build", (dir.path() / "new.txt").string(), (dir.path() / "ref").string()}).code, 0);
+    const auto fresh = snapshot(dir.path() / "ref/data");
+    ASSERT_EQ(tool({"build", (dir.path() / "old.txt").string(), db}).code, 0);
+    const auto old = snapshot(dir.path() / "db/data");
+    int kills = 0;
+    for (const char* call : {"openat", "mkdir", "rename", "renameat2", "unlink", "unlinkat", "rmdir"}) {
+        for (int n = 1; n < 100; ++n) {
+            SCOPED_TRACE(std::string("killed at ") + call + " number " + std::to_string(n));
+            std::string command = std::string("strace -f -qq -o /dev/null -e trace=") + call + " -e inject=" + call +
+                                  ":signal=SIGKILL:when=" + std::to_string(n) + " " SALVARI_DATA_PATH " build " +
+                                  (dir.path() / "new.txt").string() + " " + db + " >/dev/null 2>&1";
+            int status = std::system(command.c_str());
+            ASSERT_TRUE(fs::is_directory(dir.path() / "db/data"));
+            auto now = snapshot(dir.path() / "db/data");
+            EXPECT_TRUE(now == old || now == fresh);
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 0) break;
+            ++kills;
+            ASSERT_EQ(tool({"build", (dir.path() / "old.txt").string(), db}).code, 0);
+        }
+    }
+    EXPECT_GT(kills, 10);
 }
 
 TEST(DataTool, ReadsADatabaseCopiedFromADosDisk) {
@@ -142,7 +184,30 @@ TEST(DataTool, CheckAndDumpReportFaultsByFileAndPosition) {
     ToolRun dump = tool({"dump", db, (dir.path() / "back.txt").string()});
     EXPECT_EQ(dump.code, 1);
     EXPECT_FALSE(dir.exists("back.txt"));
-    EXPECT_EQ(tool({"check", (dir.path() / "nothing").string()}).code, 1);
+}
+
+TEST(DataTool, AFolderThatIsNotThereIsACommandLineFault) {
+    TempDir dir;
+    dir.writeFile("plain", "x");
+    dir.writeFile("nodata/other.txt", "x");
+    dir.writeFile("filedata/data", "x");
+    const std::pair<const char*, const char*> cases[] = {
+        {"nothing", "nothing: no such folder"},
+        {"plain", "plain: is a file, not a folder"},
+        {"nodata", "nodata/data: no such folder"},
+        {"filedata", "filedata/data: is a file, not a folder"},
+    };
+    for (auto [folder, message] : cases) {
+        for (const char* command : {"check", "dump"}) {
+            SCOPED_TRACE(std::string(command) + " " + folder);
+            std::vector<std::string> args{command, (dir.path() / folder).string()};
+            if (args[0] == "dump") args.push_back((dir.path() / "back.txt").string());
+            ToolRun run = tool(args);
+            EXPECT_EQ(run.code, 2);
+            EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        }
+    }
+    EXPECT_FALSE(dir.exists("back.txt"));
 }
 
 TEST(DataTool, TextBecomesCodePage437WithCrLf) {
