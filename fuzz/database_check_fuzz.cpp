@@ -9,10 +9,8 @@
 #include "tools/database_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string_view input = fuzzing::asView(data, size);
-    if (input.empty()) return 0;
-    bool pad = input[0] & 1;
-    input.remove_prefix(1);
+    auto [flags, input] = fuzzing::takeFlags(data, size);
+    bool pad = flags & 1;
     constexpr std::size_t maxTipFiles = 12;
     auto parts = fuzzing::splitParts(input, 1 + maxTipFiles);
     tools::DatabaseFiles files{{"pelinimi.dat", fuzzing::paddedIndex(parts[0], pad)}, {}};

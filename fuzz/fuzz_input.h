@@ -22,6 +22,16 @@ inline std::string_view asView(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
+// The first byte of an input, which the targets read as flags, and the rest.
+struct FlaggedInput {
+    std::uint8_t flags = 0;
+    std::string_view rest;
+};
+inline FlaggedInput takeFlags(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return {};
+    return {data[0], asView(data + 1, size - 1)};
+}
+
 // Exactly `count` parts: the missing ones are empty, the last holds the rest, markers and all.
 inline std::vector<std::string_view> splitParts(std::string_view input, std::size_t count) {
     std::vector<std::string_view> parts;

@@ -25,10 +25,7 @@ void settleUntil(KeyDecoder& decoder, Millis now) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string_view input = fuzzing::asView(data, size);
-    if (input.empty()) return 0;
-    auto setup = static_cast<std::uint8_t>(input[0]);
-    input.remove_prefix(1);
+    auto [setup, input] = fuzzing::takeFlags(data, size);
     KeyDecoder decoder(setup & 1 ? console::KeyDialect::ShiftedF11 : console::KeyDialect::Xterm, (setup >> 1) % 100);
     std::string keys;
     Millis now = 1000;

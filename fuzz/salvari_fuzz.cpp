@@ -5,10 +5,7 @@
 #include "support/fixture_database.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string_view input = fuzzing::asView(data, size);
-    if (input.empty()) return 0;
-    auto flags = static_cast<std::uint8_t>(input[0]);
-    input.remove_prefix(1);
+    auto [flags, input] = fuzzing::takeFlags(data, size);
     constexpr std::size_t maxTipFiles = 8;
     auto parts = fuzzing::splitParts(input, 3 + maxTipFiles);
     testing_support::ScriptedPlatform p;

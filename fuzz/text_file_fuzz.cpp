@@ -37,10 +37,7 @@ bool endsLine(std::uint8_t c) { return c == '\r' || c == '\n' || c == ctrlZ; }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static testing_support::TempDir dir;
     static console::FileSystem files(dir.path());
-    std::string_view input = fuzzing::asView(data, size);
-    if (input.empty()) return 0;
-    auto setup = static_cast<std::uint8_t>(input[0]);
-    input.remove_prefix(1);
+    auto [setup, input] = fuzzing::takeFlags(data, size);
     bool utf8 = setup & 1;
     bool mixed = setup & 2;
     int capacity = setup >> 2;  // 0 .. 63: cuts and exact fits both happen

@@ -5,10 +5,7 @@
 #include "support/fixture_database.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::string_view input = fuzzing::asView(data, size);
-    if (input.empty()) return 0;
-    auto flags = static_cast<std::uint8_t>(input[0]);
-    input.remove_prefix(1);
+    auto [flags, input] = fuzzing::takeFlags(data, size);
     testing_support::ScriptedPlatform p;
     testing_support::FixtureDatabase db(p.dir);
     db.writeSettings({"ÄÄNET = OFF", "", "", flags & 2 ? "AAKKOSJÄRJESTYS = ON" : "",
