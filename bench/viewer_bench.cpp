@@ -3,13 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "console/code_page.h"
-#include "console/terminal/renderer.h"
 #include "console/scripted_backend.h"
+#include "measuring_backend.h"
 #include "salvari/browser.h"
 #include "support/fixture_database.h"
 #include "support/scripted_platform.h"
@@ -19,50 +17,7 @@ namespace {
 using testing_support::FixtureDatabase;
 using testing_support::TempDir;
 
-// The scripted keys and clock, with every update of the screen put through the terminal's
-// renderer and measured against the cells that changed since the last one.
-class MeasuringBackend final : public console::ConsoleBackend {
-public:
-    explicit MeasuringBackend(console::ScriptedBackend& keys) : inner(keys) {}
-
-    struct Update {
-        std::size_t sentBytes;
-        int changedCells;
-        std::size_t changedGlyphBytes;
-    };
-    std::vector<Update> updates;
-
-    void writeLineOutput(std::string_view cp437) override { inner.writeLineOutput(cp437); }
-    void takeScreen() override { renderer.invalidate(); }
-    void present(const console::ScreenGrid& grid, console::CursorState cursor) override {
-        const std::string sent = renderer.update(grid, cursor);
-        if (sent.empty()) return;
-        Update update{sent.size(), 0, 0};
-        std::string glyph;
-        for (int y = 1; y <= console::screenHeight; ++y) {
-            for (int x = 1; x <= console::screenWidth; ++x) {
-                if (grid.at(x, y) == shown.at(x, y)) continue;
-                ++update.changedCells;
-                glyph.clear();
-                console::appendGlyph(glyph, grid.at(x, y).ch, true);
-                update.changedGlyphBytes += glyph.size();
-            }
-        }
-        shown = grid;
-        updates.push_back(update);
-    }
-    void releaseScreen() override {}
-    void finish(const console::ScreenGrid&, int) override {}
-    std::optional<std::uint8_t> readKeyByte(int timeoutMs) override { return inner.readKeyByte(timeoutMs); }
-    void beep() override {}
-    void startTone(int) override {}
-    void stopTone() override {}
-
-private:
-    console::ScriptedBackend& inner;
-    console::Renderer renderer{console::RenderOptions{}};
-    console::ScreenGrid shown;
-};
+using bench_support::MeasuredBrowser;
 
 std::vector<std::string> tipLines(int count) {
     std::vector<std::string> lines;
@@ -90,21 +45,12 @@ void scrollDown(benchmark::State& state, bool textSized) {
     for (auto _ : state) {
         TempDir dir;
         writeDatabase(dir, textSized);
-        console::ScriptedClock clock;
-        console::ScriptedBackend keys(clock);
-        MeasuringBackend backend(keys);
-        console::TextConsole console(backend);
-        console::FileSystem files(dir.path());
-        testing_support::RecordingPrinter printer;
-        console::Platform platform{console, files, clock, printer};
-        keys.press(console::keys::enter).pause(1);
-        for (int i = 0; i < lines; ++i) keys.press(console::keys::down).pause(1);
-        keys.ctrlBreak();
-        std::ostringstream out, err;
-        console::runProgram("salvari", platform, [](console::Platform& p) {
-            auto browser = std::make_unique<salvari::Browser>(p);
-            browser->run();
-        }, out, err);
+        MeasuredBrowser salvari(dir.path());
+        salvari.keys.press(console::keys::enter).pause(1);
+        for (int i = 0; i < lines; ++i) salvari.keys.press(console::keys::down).pause(1);
+        salvari.keys.ctrlBreak();
+        salvari.run();
+        const auto& backend = salvari.backend;
         // The updates before the last `lines` ones opened the program and the viewer.
         if (backend.updates.size() < static_cast<std::size_t>(lines)) {
             state.SkipWithError("fewer updates than lines scrolled");

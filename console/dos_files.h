@@ -58,6 +58,10 @@ public:
                   Place where = Place::current());
     // Creates the file or empties an existing one.
     void create(const FileSystem& files, std::string_view dosName, Place where = Place::current());
+    // As create, but the text goes to a temporary file beside the named one, which close()
+    // renames over it: a failure on the way leaves an earlier file as it was and removes the
+    // temporary. A directory, a read-only file or anything but a plain file there is 5.
+    void createReplacing(const FileSystem& files, std::string_view dosName, Place where = Place::current());
 
     // The characters up to the next line end (CR LF, CR or LF) or Ctrl+Z or the end, at most
     // capacity of them; then on past the rest of the line and its end.

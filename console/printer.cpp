@@ -1,6 +1,7 @@
-// LPT1 on Unix: a device or file written to at once, or a command (the system's spooler by
-// default) started for each print job with the job on its standard input. No shell is
-// involved: the command's words are split here and run directly.
+// LPT1 on Unix: a device or file written to at once, a command started for each print job
+// with the job on its standard input, or by default the system's spooler, which gets each
+// job whole when it ends. No shell is involved: a command's words are split here and run
+// directly.
 #include "printer.h"
 
 #include <fcntl.h>
@@ -111,9 +112,67 @@ private:
     int fd = -1;
 };
 
-// A command started for each job; its output (a spooler's request id, its complaints) is
-// kept in a temporary file, never shown on the program's screen, and its first line explains
-// a failed job.
+// Starts a program (looked up on PATH when the name has no "/"), no shell, with `input` as
+// its standard input and `output` as both its standard output and error; the signals the
+// program catches or blocks are the defaults again in the child. Returns 0 or the error of
+// posix_spawnp.
+int spawnCommand(const std::string& program, std::vector<std::string>& argv, int input, int output, pid_t& pid) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input, 0);
+    posix_spawn_file_actions_adddup2(&actions, output, 1);
+    posix_spawn_file_actions_adddup2(&actions, output, 2);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCHLD}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> args;
+    for (auto& word : argv) args.push_back(word.data());
+    args.push_back(nullptr);
+    int error = posix_spawnp(&pid, program.c_str(), &actions, &attributes, args.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return error;
+}
+
+// A temporary file, closed on exec (the child gets it only as a redirection).
+std::FILE* openScratch() {
+    std::FILE* file = std::tmpfile();
+    if (file) ::fcntl(fileno(file), F_SETFD, FD_CLOEXEC);
+    return file;
+}
+
+int waitForExit(pid_t child) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// The first line of what a command said, and the file closed.
+std::string firstLineOf(std::FILE* output) {
+    std::string said(240, '\0');
+    std::rewind(output);
+    said.resize(std::fread(said.data(), 1, said.size(), output));
+    std::fclose(output);
+    if (auto end = said.find_first_of("\r\n"); end != std::string::npos) said.resize(end);
+    return said;
+}
+
+std::string describeEnd(const std::string& program, int status) {
+    return program + (WIFEXITED(status) ? " ended with status " + std::to_string(WEXITSTATUS(status))
+                                        : std::string(" was stopped by a signal"));
+}
+
+// A command started for each job; its output (its complaints, a request id) is kept in a
+// temporary file, never shown on the program's screen, and its first line explains a failed
+// job.
 class CommandPrinter final : public Printer {
 public:
     explicit CommandPrinter(std::vector<std::string> words) : argv(std::move(words)) {}
@@ -134,8 +193,7 @@ public:
         int status = 0;
         std::string said = finish(&status);
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return;
-        std::string reason = argv[0] + (WIFEXITED(status) ? " ended with status " + std::to_string(WEXITSTATUS(status))
-                                                          : std::string(" was stopped by a signal"));
+        std::string reason = describeEnd(argv[0], status);
         if (!said.empty()) reason += ": " + said;
         raiseRunError(160, deviceName, reason, where);
     }
@@ -144,46 +202,16 @@ private:
     void start(const Place& where) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) raiseRunError(152, deviceName, std::strerror(errno), where);
-        output = std::tmpfile();
-        if (!output) {
-            int error = errno;
-            ::close(fds[0]);
-            ::close(fds[1]);
-            raiseRunError(152, deviceName, std::strerror(error), where);
-        }
-        int outputFd = fileno(output);
-        ::fcntl(outputFd, F_SETFD, FD_CLOEXEC);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-        posix_spawn_file_actions_adddup2(&actions, outputFd, 1);
-        posix_spawn_file_actions_adddup2(&actions, outputFd, 2);
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t none, defaults;
-        sigemptyset(&none);
-        sigemptyset(&defaults);
-        for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGCHLD}) sigaddset(&defaults, signal);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-        std::vector<char*> args;
-        for (auto& word : argv) args.push_back(word.data());
-        args.push_back(nullptr);
-        pid_t pid = -1;
-        int error = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
+        output = openScratch();
+        int error = output ? spawnCommand(argv[0], argv, fds[0], fileno(output), child) : errno;
         ::close(fds[0]);
         if (error != 0) {
             ::close(fds[1]);
-            std::fclose(output);
+            if (output) std::fclose(output);
             output = nullptr;
+            child = -1;
             raiseRunError(152, deviceName, "cannot start " + argv[0] + ": " + std::strerror(error), where);
         }
-        child = pid;
         input = fds[1];
     }
 
@@ -192,17 +220,11 @@ private:
     std::string finish(int* status = nullptr) {
         ::close(input);
         input = -1;
-        int exitStatus = 0;
-        while (::waitpid(child, &exitStatus, 0) < 0 && errno == EINTR) {
-        }
+        int exitStatus = waitForExit(child);
         child = -1;
         if (status) *status = exitStatus;
-        std::string said(240, '\0');
-        std::rewind(output);
-        said.resize(std::fread(said.data(), 1, said.size(), output));
-        std::fclose(output);
+        std::string said = firstLineOf(output);
         output = nullptr;
-        if (auto end = said.find_first_of("\r\n"); end != std::string::npos) said.resize(end);
         return said;
     }
 
@@ -210,6 +232,72 @@ private:
     pid_t child = -1;
     int input = -1;
     std::FILE* output = nullptr;
+};
+
+// The system's spooler, `lp -o raw`. A job is gathered in a temporary file and given to lp
+// as its standard input when it ends. lp reads its input only once the scheduler has taken
+// the job, so how far it read tells a spooler that could not print (nothing read: no
+// scheduler, no default destination, a queue that refuses jobs) from one that took the job
+// and then failed, and lp's exit status alone cannot.
+class SpoolerPrinter final : public Printer {
+public:
+    // lp is started by its full path but named lp, the name it gives in its messages.
+    explicit SpoolerPrinter(std::string path) : program(std::move(path)) {}
+    // A job cut short by a failure still goes out: what was written stays printed.
+    ~SpoolerPrinter() override {
+        if (job) submit();
+    }
+
+    void write(std::string_view bytes, Place where) override {
+        if (!job) job = openScratch();
+        if (!job) raiseRunError(152, deviceName, std::string("cannot keep the print job: ") + std::strerror(errno), where);
+        if (int error = writeAll(fileno(job), bytes); error != 0)
+            raiseRunError(160, deviceName, std::string("cannot keep the print job: ") + std::strerror(error), where);
+    }
+
+    void endJob(Place where) override {
+        if (!job) return;
+        Outcome outcome = submit();
+        if (outcome.startError != 0)
+            raiseRunError(152, deviceName, "cannot start " + program + ": " + std::strerror(outcome.startError), where);
+        if (WIFEXITED(outcome.status) && WEXITSTATUS(outcome.status) == 0) return;
+        std::string reason = outcome.said.empty() ? describeEnd("lp", outcome.status) : outcome.said;
+        raiseRunError(outcome.tookJob ? 160 : 152, deviceName, reason, where);
+    }
+
+private:
+    struct Outcome {
+        int startError = 0;
+        int status = 0;
+        bool tookJob = false;
+        std::string said;
+    };
+
+    Outcome submit() {
+        Outcome outcome;
+        int jobFd = fileno(job);
+        std::FILE* output = openScratch();
+        pid_t child = -1;
+        if (!output)
+            outcome.startError = errno;
+        else if (::lseek(jobFd, 0, SEEK_SET) != 0)
+            outcome.startError = errno;
+        else
+            outcome.startError = spawnCommand(program, argv, jobFd, fileno(output), child);
+        if (outcome.startError == 0) {
+            outcome.status = waitForExit(child);
+            // The child read through the same open file, so its offset is ours to see.
+            outcome.tookJob = ::lseek(jobFd, 0, SEEK_CUR) > 0;
+        }
+        if (output) outcome.said = firstLineOf(output);
+        std::fclose(job);
+        job = nullptr;
+        return outcome;
+    }
+
+    std::string program;
+    std::vector<std::string> argv{"lp", "-o", "raw"};
+    std::FILE* job = nullptr;
 };
 
 }  // namespace
@@ -248,9 +336,10 @@ std::unique_ptr<Printer> makePrinter(std::string_view setting) {
         return std::make_unique<CommandPrinter>(std::move(words));
     }
     if (!setting.empty()) return std::make_unique<PathPrinter>(std::string(setting));
-    if (auto spooler = findOnPath("lp"))
-        return std::make_unique<CommandPrinter>(std::vector<std::string>{*spooler, "-o", "raw"});
-    return std::make_unique<MissingPrinter>("LPT1 is not set and no print spooler (lp) is installed");
+    if (auto spooler = findOnPath("lp")) return std::make_unique<SpoolerPrinter>(*spooler);
+    return std::make_unique<MissingPrinter>(
+        "not set, and the print spooler's lp is not on PATH: install it (the package cups-client) or set "
+        "LPT1 to a printer device, a file or a |command");
 }
 
 std::unique_ptr<Printer> makeLpt1Printer() {

@@ -21,7 +21,8 @@ public:
 
 // The printer a setting names: "|command args" runs the command (no shell) for each job and
 // feeds the job to its standard input; any other text is a path, a device or a file that is
-// appended to; empty is the system's spooler, `lp -o raw`, when one is installed.
+// appended to; empty is the system's spooler, `lp -o raw`, when one is installed: 152 when
+// it cannot take a job, 160 when it took the job and then failed.
 // Nothing is opened or started before the first write.
 std::unique_ptr<Printer> makePrinter(std::string_view setting);
 // The printer of the environment variable LPT1.

@@ -1,13 +1,17 @@
 // Text files: read in chunks (a line ends at CR LF, CR or LF; Ctrl+Z ends the file), written
-// through a buffer with CR LF line ends; UTF-8 written by modern editors read as code page 437.
+// through a buffer with CR LF line ends, in place or through a temporary that replaces the
+// file when complete; UTF-8 written by modern editors read as code page 437.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "code_page.h"
 #include "dos_files.h"
@@ -70,6 +74,40 @@ const char* findLineStop(const char* from, const char* end) {
     return end;
 }
 
+// The permissions of a file that a replacement may take the place of, nothing when there is
+// none. DOS never overwrites a directory or a read-only file, but rename(2) would replace
+// both, so they are refused here; permission bits do not stop root, so a file without any
+// write bit counts as read-only for every user.
+std::optional<mode_t> replaceableFile(const std::filesystem::path& path, std::string_view dosName,
+                                      const Place& where) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno != ENOENT) raiseSystemError(errno, dosName, where);
+        return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode)) raiseRunError(5, dosName, std::strerror(EISDIR), where);
+    if (!S_ISREG(info.st_mode)) raiseRunError(5, dosName, "not a regular file", where);
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0)
+        raiseRunError(5, dosName, "the file is read-only", where);
+    return info.st_mode & 07777;
+}
+
+// A new file beside `target` under a name that nothing else uses; -1 with errno on failure.
+int createTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& created) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::filesystem::path candidate =
+            target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                                    std::to_string(attempt) + ".tmp");
+        int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            created = std::move(candidate);
+            return fd;
+        }
+        if (errno != EEXIST && errno != EINTR) return -1;
+    }
+    return -1;
+}
+
 }  // namespace
 
 struct TextFile::State {
@@ -85,6 +123,8 @@ struct TextFile::State {
     bool atStart = true;     // nothing decoded yet: a byte order mark may stand here
 
     std::string out;  // written, not yet sent to the system
+    std::filesystem::path temporary;  // a replacement's text, renamed to `target` on close
+    std::filesystem::path target;
 
     void readChunk(const Place& where) {
         std::size_t have = raw.size();
@@ -208,6 +248,7 @@ struct TextFile::State {
 
     void reset() {
         if (fd >= 0) ::close(fd);
+        if (!temporary.empty()) ::unlink(temporary.c_str());
         *this = State{};
     }
 };
@@ -215,10 +256,8 @@ struct TextFile::State {
 TextFile::TextFile() : state(std::make_unique<State>()) {}
 
 // A file still open is closed without writing out its buffer, as a program that stops on a
-// run-time error loses it.
-TextFile::~TextFile() {
-    if (state->fd >= 0) ::close(state->fd);
-}
+// run-time error loses it; a replacement not yet in place is removed.
+TextFile::~TextFile() { state->reset(); }
 
 void TextFile::openRead(const FileSystem& files, std::string_view dosName, TextEncoding encoding, Place where) {
     state->reset();
@@ -241,6 +280,20 @@ void TextFile::create(const FileSystem& files, std::string_view dosName, Place w
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     state->fd = fd;
     state->mode = Mode::Writing;
+}
+
+void TextFile::createReplacing(const FileSystem& files, std::string_view dosName, Place where) {
+    state->reset();
+    state->name = dosName;
+    detail::Location location = detail::locate(files.workingDirectory(), dosName);
+    if (location.failure != 0) raiseRunError(location.failure, dosName, location.reason, where);
+    std::optional<mode_t> permissions = replaceableFile(location.path, dosName, where);
+    int fd = createTemporaryBeside(location.path, state->temporary);
+    if (fd < 0) raiseSystemError(errno, dosName, where);
+    if (permissions) ::fchmod(fd, *permissions);
+    state->fd = fd;
+    state->mode = Mode::Writing;
+    state->target = std::move(location.path);
 }
 
 std::string TextFile::readLine(int capacity, Place where) {
@@ -299,18 +352,25 @@ DateTime TextFile::timeStamp() const { return detail::modificationTime(state->fd
 void TextFile::close(Place where) {
     State& s = *state;
     if (s.mode == Mode::Closed) detail::raiseNotOpen(s.name, where);
-    if (s.mode == Mode::Writing) {
-        try {
-            s.flush(where);
-        } catch (...) {
-            s.reset();
-            throw;
+    const bool replacing = !s.temporary.empty();
+    try {
+        if (s.mode == Mode::Writing) s.flush(where);
+        // A replacement is on the disk before it takes the old file's place.
+        if (replacing && ::fsync(s.fd) != 0)
+            raiseRunError(detail::writeFailure(errno), s.name, std::strerror(errno), where);
+        int fd = std::exchange(s.fd, -1);
+        if (::close(fd) != 0 && errno != EINTR)
+            raiseRunError(detail::writeFailure(errno), s.name, std::strerror(errno), where);
+        if (replacing) {
+            replaceableFile(s.target, s.name, where);
+            if (::rename(s.temporary.c_str(), s.target.c_str()) != 0) raiseSystemError(errno, s.name, where);
+            s.temporary.clear();
         }
+    } catch (...) {
+        s.reset();
+        throw;
     }
-    int fd = s.fd;
-    s.fd = -1;
     s.mode = Mode::Closed;
-    if (::close(fd) != 0 && errno != EINTR) raiseRunError(detail::writeFailure(errno), s.name, std::strerror(errno), where);
 }
 
 }  // namespace console

@@ -46,12 +46,7 @@ void Browser::showHelp() {
     clearWorkArea();
     drawListFrame();
     drawListRows();
-    if (inViewer) {
-        if (sizeMode == 1)
-            drawAutoViewerFrame();
-        else
-            drawFullViewerFrame();
-    }
+    if (inViewer) drawViewerFrame();
 }
 
 }  // namespace salvari

@@ -20,10 +20,7 @@ constexpr std::uint8_t emptyLineCode = 13;
 std::vector<std::int16_t> alphabeticalOrder(std::span<const std::uint8_t> firstCharacters) {
     std::array<std::uint8_t, maxGames> upper{};
     const std::size_t count = std::min<std::size_t>(firstCharacters.size(), maxGames);
-    for (std::size_t j = 0; j < count; ++j) {
-        const std::uint8_t c = firstCharacters[j];
-        upper[j] = c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
-    }
+    for (std::size_t j = 0; j < count; ++j) upper[j] = upperCase(firstCharacters[j]);
     std::vector<std::int16_t> order;
     for (int code = 1; code <= 255; ++code) {
         if (code == emptyLineCode) continue;

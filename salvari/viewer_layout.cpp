@@ -26,14 +26,12 @@ std::string text(std::string_view cp437Text) { return std::string(cp437Text); }
 
 std::string dashes(int count) { return std::string(static_cast<std::size_t>(std::max(count, 0)), dash); }
 
-std::string tipFilePath(const ShortString<10>& name) { return ".\\data\\" + name.str(); }
-
 }  // namespace
 
 void Browser::runTipViewer() {
     viewTop = 1;
     buildTipFileName();
-    if (files.existenceTest(tipFilePath(currentTipFileName())) != 0) {
+    if (files.existenceTest(currentTipFilePath()) != 0) {
         showMissingTipFile();
         return;
     }
@@ -76,24 +74,28 @@ void Browser::showMissingTipFile() {
 
 void Browser::loadTipFile() {
     console::RecordFile file;
-    file.open(files, tipFilePath(currentTipFileName()), tipRecordSize);
+    file.open(files, currentTipFilePath(), tipRecordSize);
+    readTipLines(file);
+    viewTop = 1;
+    viewWidth = 0;
+    for (int i = 1; i <= tipLineCount; ++i) viewWidth = std::max<std::int16_t>(viewWidth, tipLines[i].length);
+    // Only the text-sized layout needs the floor; full-width rows keep their own width.
+    if (sizeMode == 1) viewWidth = std::max<std::int16_t>(viewWidth, minTextSizedWidth);
+    minViewWidth = viewWidth;
+}
+
+void Browser::readTipLines(console::RecordFile& file) {
     std::array<char, tipRecordSize> record{};
     int n = 0;
-    viewWidth = 0;
     do {
         ++n;
         file.read(record);
         auto kept = std::min<std::size_t>(static_cast<std::uint8_t>(record[0]), tipLineWidth);
         tipLines[n].assign(std::string_view(record.data() + 1, kept));
-        viewWidth = std::max<std::int16_t>(viewWidth, tipLines[n].length);
     } while (!file.endOfFile() && n < maxTipLines);
     tipLineCount = static_cast<std::int16_t>(n);
     for (int i = n + 1; i <= maxTipLines; ++i) tipLines[i].clear();
-    viewTop = 1;
     file.close();
-    // Only the text-sized layout needs the floor; full-width rows keep their own width.
-    if (sizeMode == 1) viewWidth = std::max<std::int16_t>(viewWidth, minTextSizedWidth);
-    minViewWidth = viewWidth;
 }
 
 void Browser::computeRowOffsets() { fillRowOffsets(viewHeight, rowOffsets); }
@@ -176,6 +178,13 @@ void Browser::drawFullViewerFrame() {
     console.gotoXY(7, 6);
     console.write(" " + std::string(nameOfGame(gameAtPosition(currentGame))) + " ");
     console.textColor(black);
+}
+
+void Browser::drawViewerFrame() {
+    if (sizeMode == 1)
+        drawAutoViewerFrame();
+    else
+        drawFullViewerFrame();
 }
 
 void Browser::paintViewer() {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -302,6 +303,50 @@ TEST_F(FilesFixture, FailuresCarryTheDosCode) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(failureOf(c.call), c.code);
     }
+}
+
+// A replacement appears only when closed, and a failure on the way leaves the earlier file
+// and nothing else.
+TEST_F(FilesFixture, ReplacementTakesThePlaceOfTheFileOnlyWhenClosed) {
+    auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    dir.writeFile("VANHA.TXT", "old");
+    {
+        TextFile file;
+        file.createReplacing(files, "vanha.txt");
+        file.write(std::string(70000, 'x'));  // more than one buffer: some of it is on disk
+        EXPECT_EQ(dir.readFile("VANHA.TXT"), "old");
+        file.close();
+    }
+    EXPECT_EQ(dir.readFile("VANHA.TXT"), std::string(70000, 'x'));
+    EXPECT_EQ(entries(), std::vector<std::string>{"VANHA.TXT"});
+    {
+        TextFile abandoned;
+        abandoned.createReplacing(files, "VANHA.TXT");
+        abandoned.write(std::string(70000, 'y'));
+    }
+    EXPECT_EQ(dir.readFile("VANHA.TXT"), std::string(70000, 'x'));
+    EXPECT_EQ(entries(), std::vector<std::string>{"VANHA.TXT"});
+
+    // Refused at the start, as DOS refuses to create them, and again just before the rename.
+    std::filesystem::create_directory(dir.path() / "kansio");
+    dir.writeFile("lukittu.txt", "kept");
+    ::chmod((dir.path() / "lukittu.txt").c_str(), 0444);
+    TextFile file;
+    EXPECT_EQ(failureOf([&] { file.createReplacing(files, "KANSIO"); }), 5);
+    EXPECT_EQ(failureOf([&] { file.createReplacing(files, "lukittu.txt"); }), 5);
+    EXPECT_EQ(failureOf([&] { file.createReplacing(files, "eiole\\x.txt"); }), 3);
+    EXPECT_EQ(failureOf([&] { file.createReplacing(files, "..\\x.txt"); }), 3);
+    file.createReplacing(files, "uusi.txt");
+    file.write("new");
+    std::filesystem::create_directory(dir.path() / "uusi.txt");
+    EXPECT_EQ(failureOf([&] { file.close(); }), 5);
+    EXPECT_EQ(dir.readFile("lukittu.txt"), "kept");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"VANHA.TXT", "kansio", "lukittu.txt", "uusi.txt"}));
 }
 
 TEST_F(FilesFixture, PermissionDeniedIsFailure5) {

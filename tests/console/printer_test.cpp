@@ -8,14 +8,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scoped_env.h"
 #include "support/scripted_platform.h"
 
 using namespace console;
 using testing_support::failureOf;
+using testing_support::ScopedEnv;
 using testing_support::TempDir;
 
 namespace {
-
 
 // Every byte value, so that the test sees nothing translated on the way.
 std::string allBytes() {
@@ -24,23 +25,15 @@ std::string allBytes() {
     return bytes;
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
+// A stand-in for the spooler's lp, first on PATH while the object lives.
+class FakeSpooler {
 public:
-    ScopedEnv(const char* name, const std::string& value) : key(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        ::setenv(name, value.c_str(), 1);
+    explicit FakeSpooler(std::string_view script) {
+        dir.writeFile("bin/lp", "#!/bin/sh\n" + std::string(script));
+        ::chmod((dir.path() / "bin/lp").c_str(), 0755);
     }
-    ~ScopedEnv() {
-        if (previous)
-            ::setenv(key, previous->c_str(), 1);
-        else
-            ::unsetenv(key);
-    }
-
-private:
-    const char* key;
-    std::optional<std::string> previous;
+    TempDir dir;
+    ScopedEnv path{"PATH", (dir.path() / "bin").string() + ":/usr/bin:/bin"};
 };
 
 }  // namespace
@@ -78,16 +71,67 @@ TEST(Printer, CommandGetsEachJobOnItsInputWithoutAShell) {
     EXPECT_EQ(dir.readFile("job; $HOME.prn"), allBytes() + "|endagain");
 }
 
-TEST(Printer, SpoolerIsLpInRawMode) {
-    TempDir dir;
-    dir.writeFile("bin/lp", "#!/bin/sh\necho \"$@\" > \"$0.args\"\nexec /bin/cat > \"$0.job\"\n");
-    ::chmod((dir.path() / "bin/lp").c_str(), 0755);
-    ScopedEnv path("PATH", (dir.path() / "bin").string());
+TEST(Printer, SpoolerIsLpInRawModeOneRunPerJob) {
+    FakeSpooler lp("echo \"$@\" >> \"$0.args\"\nexec cat >> \"$0.job\"\n");
     auto printer = makePrinter("");
     printer->write("tips\r\n");
+    printer->write("more\r\n");
     printer->endJob();
-    EXPECT_EQ(dir.readFile("bin/lp.args"), "-o raw\n");
-    EXPECT_EQ(dir.readFile("bin/lp.job"), "tips\r\n");
+    printer->write("second\r\n");
+    printer->endJob();
+    EXPECT_EQ(lp.dir.readFile("bin/lp.args"), "-o raw\n-o raw\n");
+    EXPECT_EQ(lp.dir.readFile("bin/lp.job"), "tips\r\nmore\r\nsecond\r\n");
+}
+
+TEST(Printer, SpoolerGetsAJobCutShortWhenThePrinterGoes) {
+    FakeSpooler lp("exec cat > \"$0.job\"\n");
+    makePrinter("")->write("header only\r\n");
+    EXPECT_EQ(lp.dir.readFile("bin/lp.job"), "header only\r\n");
+}
+
+// lp reads the job only once the scheduler has taken it: a failure before that means the
+// printer is not ready, one after it a write fault.
+TEST(Printer, SpoolerFailureIsNotReadyUntilTheJobIsTaken) {
+    struct Case {
+        std::string_view script;
+        int code;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"echo 'lp: Error - refused.' >&2\necho more >&2\nexit 1\n", 152, "lp: Error - refused."},
+        {"exit 3\n", 152, "lp ended with status 3"},
+        {"cat > /dev/null\necho 'lp: broke' >&2\nexit 1\n", 160, "lp: broke"},
+        {"head -c 1 > /dev/null\nexit 1\n", 160, "lp ended with status 1"},
+        {"cat > /dev/null\nkill -9 $$\n", 160, "lp was stopped by a signal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        FakeSpooler lp(c.script);
+        auto printer = makePrinter("");
+        try {
+            printer->write("a job\r\n");
+            printer->endJob();
+            ADD_FAILURE() << "no failure";
+        } catch (const RunError& error) {
+            EXPECT_EQ(error.code, c.code);
+            EXPECT_EQ(error.fileName, "LPT1");
+            EXPECT_EQ(error.reason, c.reason);
+        }
+    }
+}
+
+TEST(Printer, MissingSpoolerSaysHowToGetOne) {
+    TempDir dir;
+    ScopedEnv path("PATH", (dir.path() / "empty").string());
+    try {
+        makePrinter("")->write("x");
+        FAIL() << "no failure";
+    } catch (const RunError& error) {
+        EXPECT_EQ(error.code, 152);
+        EXPECT_NE(error.reason.find("lp is not on PATH"), std::string::npos) << error.reason;
+        EXPECT_NE(error.reason.find("cups-client"), std::string::npos) << error.reason;
+        EXPECT_NE(error.reason.find("set LPT1"), std::string::npos) << error.reason;
+    }
 }
 
 TEST(Printer, Lpt1SettingComesFromTheEnvironment) {

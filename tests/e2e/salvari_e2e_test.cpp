@@ -120,6 +120,46 @@ TEST(SalvariEndToEnd, FromStartUpToTheFarewellBox) {
     EXPECT_FALSE(dir.exists("salvari.tmp"));
 }
 
+TEST(SalvariEndToEnd, SearchingAFinnishNameAndReadingItsTips) {
+    TempDir dir;
+    writeDatabase(dir);
+    e2e::TerminalRun run(salvariIn(dir));
+    ASSERT_TRUE(run.waitForText(9, "PELIT"));
+
+    // "Ää" as a UTF-8 terminal sends it: two bytes a letter.
+    run.send("e");
+    ASSERT_TRUE(run.waitForText(13, "Anna haettavan pelin nimen alkusosa:"));
+    run.send("\xc3\x84\xc3\xa4");
+    ASSERT_TRUE(run.waitForText(13, "alkusosa: Ää"));
+    EXPECT_TRUE(run.cursorVisible());
+    EXPECT_EQ(run.cursor(), std::make_pair(52, 13));
+    const std::string typed = cp("Ää");
+    expectSameScreen(run, scriptedScreen("e" + typed));
+
+    run.send("\r");
+    ASSERT_TRUE(run.waitForText(11, "Ää*.*"));
+    EXPECT_EQ(run.cell(28, 13).text + run.cell(29, 13).text + run.cell(30, 13).text + run.cell(31, 13).text, "Ääni");
+    EXPECT_EQ(run.cell(28, 13).background, terminalColour(7));
+    EXPECT_FALSE(run.cursorVisible());
+    expectSameScreen(run, scriptedScreen("e" + typed + "\r"));
+
+    run.send("\r");
+    ASSERT_TRUE(run.waitForText(14, "Vinkki peliin Ääni"));
+    EXPECT_NE(run.rowText(6).find(" Ääni "), std::string::npos);
+    run.send("\x1b");
+    ASSERT_TRUE(run.waitFor([&] { return run.rowText(25).find("Poistuminen") != std::string::npos; }));
+    // File order: the list stays on the game picked.
+    ASSERT_TRUE(run.waitForText(14, "Ääni"));
+    expectSameScreen(run, scriptedScreen("e" + typed + "\r\r\x1b"));
+
+    run.send("\x1b");
+    ASSERT_TRUE(run.waitForText(15, "Kiitos, kun käytit Salvaria!"));
+    std::optional<int> status = run.waitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(e2e::describeStatus(*status), "exit 0");
+    EXPECT_FALSE(dir.exists("salvari2.tmp"));
+}
+
 TEST(SalvariEndToEnd, AMissingIndexIsAPlainLineAtTheShell) {
     TempDir dir;
     e2e::TerminalRun run(salvariIn(dir));

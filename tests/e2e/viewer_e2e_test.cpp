@@ -127,3 +127,68 @@ TEST(ViewerEndToEnd, ScrollResizeHelpAndBack) {
     EXPECT_FALSE(run.altScreen());
     EXPECT_EQ(e2e::termiosDifference(run.termiosBefore(), run.termiosAfter()), "");
 }
+
+TEST(ViewerEndToEnd, SaveAndPrint) {
+    namespace keys = console::keys;
+    TempDir dir, printouts;
+    writeDatabase(dir);
+    const std::filesystem::path printerFile = printouts.path() / "lpt1.prn";
+    e2e::RunOptions options;
+    options.program = SALVARI_PATH;
+    options.workingDirectory = dir.path();
+    options.environment = {{"COLORTERM", std::nullopt}, {"LPT1", printerFile.string()}};
+    e2e::TerminalRun run(options);
+    ASSERT_TRUE(run.waitForText(9, "PELIT"));
+
+    std::string dosKeys;
+    run.send("\r");
+    dosKeys += keys::enter;
+    ASSERT_TRUE(run.waitForText(10, " 1/20 "));
+
+    run.send("s");
+    dosKeys += "s";
+    ASSERT_TRUE(run.waitForText(14, "Pelin vinkit on tallennettu Doom.txt - tiedostoon!"));
+    expectScreen(run, dosKeys);
+    const std::string saved = dir.readFile("Doom.txt");
+    const std::string header = "Salvari v0.210        (c) Salvari-tiimi\r\n\r\n";
+    EXPECT_TRUE(saved.starts_with(header + testing_support::cp("Päivitetty:    ["))) << saved;
+    EXPECT_NE(saved.find("]\r\nTallennettu:   ["), std::string::npos) << saved;
+    EXPECT_NE(saved.find("]\r\nNimi:          Doom\r\nVinkki 1 ......"), std::string::npos) << saved;
+    EXPECT_TRUE(saved.ends_with("Vinkki 20 ..............................\r\n")) << saved;
+
+    // The key that closes the notice; the viewer is back as it was.
+    run.send("x");
+    dosKeys += "x";
+    ASSERT_TRUE(run.waitFor([&] { return run.rowText(14).find("Pelin vinkit") == std::string::npos; }));
+    expectScreen(run, dosKeys);
+
+    run.send("t");
+    dosKeys += "t";
+    ASSERT_TRUE(run.waitForText(11, "Laita tulostimeesi virta ja tarkista että tulostimessa on"));
+    expectScreen(run, dosKeys);
+    run.send("\x1b");
+    dosKeys += keys::esc;
+    ASSERT_TRUE(run.waitFor([&] { return run.rowText(11).find("Laita") == std::string::npos; }));
+    expectScreen(run, dosKeys);
+    EXPECT_FALSE(std::filesystem::exists(printerFile));
+
+    run.send("t");
+    ASSERT_TRUE(run.waitForText(11, "Laita tulostimeesi"));
+    run.send("\r");
+    dosKeys += "t\r";
+    ASSERT_TRUE(run.waitFor([&] { return run.rowText(11).find("Laita") == std::string::npos; }));
+    expectScreen(run, dosKeys);
+    const std::string printed = printouts.readFile("lpt1.prn");
+    EXPECT_TRUE(printed.starts_with(header + testing_support::cp("Päivitetty:    ["))) << printed;
+    EXPECT_NE(printed.find("]\r\nTulostettu:    ["), std::string::npos) << printed;
+    EXPECT_NE(printed.find("]\r\nNimi:          Doom\r\n\r\nVinkki 1 ......"), std::string::npos) << printed;
+    EXPECT_TRUE(printed.ends_with("Vinkki 20 ..............................\r\n")) << printed;
+
+    run.send("\x1b");
+    ASSERT_TRUE(run.waitForText(25, "ESC  =  Poistuminen"));
+    run.send("\x1b");
+    auto status = run.waitExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(e2e::describeStatus(*status), "exit 0");
+    EXPECT_EQ(e2e::termiosDifference(run.termiosBefore(), run.termiosAfter()), "");
+}
