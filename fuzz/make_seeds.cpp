@@ -86,11 +86,14 @@ int main(int argc, char** argv) {
                                                                   {5, "\x1b[1~\x1b[4~"}, {5, "\x1bP1$r"}, {5, "\x1b\\"},
                                                                   {5, "\x1b]0;x\x07"}, {5, "\xE2\x82\xAC\xE2"}}));
 
-    const char wideUtf8 = static_cast<char>(63 << 2 | 1), wideCp437 = static_cast<char>(63 << 2), mixedUtf8 = static_cast<char>(40 << 2 | 3);
+    // Text file flags: 1 UTF-8, 2 mixed reads, 4 repeated past the chunks, capacity << 3.
+    const char wideUtf8 = static_cast<char>(31 << 3 | 1), wideCp437 = static_cast<char>(31 << 3),
+               mixedUtf8 = static_cast<char>(20 << 3 | 3), repeatedCp437 = static_cast<char>(30 << 3 | 4);
     write("text_file", "asetus_utf8", wideUtf8 + settings);
     write("text_file", "asetus_cp437", wideCp437 + cp437(settings));
     write("text_file", "manual_mixed_reads", mixedUtf8 + manualPart);
-    write("text_file", "line_ends", std::string{static_cast<char>(5 << 2)} + "a\r\nbb\rccc\ndddddd\n\reeeeeeeeee\x1A" "after");
+    write("text_file", "repeated_lines", repeatedCp437 + std::string(97, 'x') + "\r\n" + std::string(300, 'y') + "\n");
+    write("text_file", "line_ends", std::string{static_cast<char>(5 << 3)} + "a\r\nbb\rccc\ndddddd\n\reeeeeeeeee\x1A" "after");
     write("text_file", "utf8_edges", wideUtf8 + std::string("\xEF\xBB\xBF\xC3\xA4\xE2\x82\xAC\r\n\xE2\x99\xAA\xF0\x9F\x98\x80\n\xC3"));
 
     write("game_index", "twelve_games", "\x01" + shortIndex(first));

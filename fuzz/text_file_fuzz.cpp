@@ -1,6 +1,7 @@
 // The text file reader (asetus.cfg, a file shown by revoza) on any bytes: code page 437 or
-// UTF-8, line ends CR, LF, CR LF in any mix, Ctrl+Z. The first byte picks the encoding, the
-// capacity of a line and whether reads mix readChar and readText with readLine. Read as code
+// UTF-8, line ends CR, LF, CR LF in any mix, Ctrl+Z. The first byte picks the encoding,
+// whether reads mix readChar and readText with readLine, whether the file is the rest of the
+// input repeated past the reader's first 64 KiB chunk, and the capacity of a line. Read as code
 // page 437 by lines, the lines must be those of a plain reference reader.
 #include <cstdlib>
 #include <filesystem>
@@ -40,7 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto [setup, input] = fuzzing::takeFlags(data, size);
     bool utf8 = setup & 1;
     bool mixed = setup & 2;
-    int capacity = setup >> 2;  // 0 .. 63: cuts and exact fits both happen
+    int capacity = setup >> 3;  // 0 .. 31: cuts and exact fits both happen
+    std::string bytes(input);
+    if (setup & 4 && !input.empty())
+        while (bytes.size() < 70000) bytes += input;
+    input = bytes;
     dir.writeFile("teksti.txt", input);
 
     console::TextFile file;
