@@ -141,9 +141,11 @@ TEST(DataTool, AKillAtAnyStepOfABuildLeavesAWholeDatabase) {
     for (const char* call : {"openat", "mkdir", "rename", "renameat2", "unlink", "unlinkat", "rmdir"}) {
         for (int n = 1; n < 100; ++n) {
             SCOPED_TRACE(std::string("killed at ") + call + " number " + std::to_string(n));
-            std::string command = std::string("strace -f -qq -o /dev/null -e trace=") + call + " -e inject=" + call +
-                                  ":signal=SIGKILL:when=" + std::to_string(n) + " " SALVARI_DATA_PATH " build " +
-                                  (dir.path() / "new.txt").string() + " " + db + " >/dev/null 2>&1";
+            // LeakSanitizer cannot work under a tracer; without it a sanitized tool ends with 0.
+            std::string command = std::string("ASAN_OPTIONS=detect_leaks=0 strace -f -qq -o /dev/null -e trace=") +
+                                  call + " -e inject=" + call + ":signal=SIGKILL:when=" + std::to_string(n) +
+                                  " " SALVARI_DATA_PATH " build " + (dir.path() / "new.txt").string() + " " + db +
+                                  " >/dev/null 2>&1";
             int status = std::system(command.c_str());
             ASSERT_TRUE(fs::is_directory(dir.path() / "db/data"));
             auto now = snapshot(dir.path() / "db/data");
