@@ -81,6 +81,18 @@ void WholeScreenChanging(benchmark::State& state) {
     measureChange(state, before, after);
 }
 
+// A text window of rows 6 to 23 moving up by one line: a scrolling region and one new row.
+void TextScrollsOneLine(benchmark::State& state) {
+    auto page = [](int first) {
+        ScreenGrid grid = typicalScreen();
+        for (int y = 6; y <= 23; ++y)
+            for (int x = 22; x < 50; ++x)
+                grid.at(x, y) = Cell{static_cast<std::uint8_t>('a' + (x * 7 + (first + y) * 13) % 26), 0x1F};
+        return grid;
+    };
+    measureChange(state, page(0), page(1));
+}
+
 void FullRepaint(benchmark::State& state) {
     ScreenGrid grid = typicalScreen();
     RenderOptions options{true, state.range(0) ? console::ColourMode::TrueColour : console::ColourMode::Sixteen};
@@ -97,6 +109,7 @@ BENCHMARK(OneRowChanging);
 BENCHMARK(SelectionMovesOneRow);
 BENCHMARK(WindowRepaintedWithNoChange);
 BENCHMARK(WholeScreenChanging);
+BENCHMARK(TextScrollsOneLine);
 BENCHMARK(FullRepaint)->Arg(0)->Arg(1);
 
 }  // namespace

@@ -95,9 +95,10 @@ std::optional<mode_t> replaceableFile(const std::filesystem::path& path, std::st
 // A new file beside `target` under a name that nothing else uses; -1 with errno on failure.
 int createTemporaryBeside(const std::filesystem::path& target, std::filesystem::path& created) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::filesystem::path candidate =
-            target.parent_path() / ("." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                                    std::to_string(attempt) + ".tmp");
+        std::string name = ".";  // appended, not "." + ...: g++ 12 -O3 warns falsely there
+        name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
+        name.append("-").append(std::to_string(attempt)).append(".tmp");
+        std::filesystem::path candidate = target.parent_path() / name;
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             created = std::move(candidate);

@@ -26,6 +26,14 @@ std::string text(std::string_view cp437Text) { return std::string(cp437Text); }
 
 std::string dashes(int count) { return std::string(static_cast<std::size_t>(std::max(count, 0)), dash); }
 
+// The game's name in a frame's top edge, a blank either side.
+std::string framedTitle(std::string_view name) {
+    std::string title = " ";  // appended, not " " + ...: g++ 12 -O3 warns falsely there
+    title += name;
+    title += ' ';
+    return title;
+}
+
 }  // namespace
 
 void Browser::runTipViewer() {
@@ -146,7 +154,7 @@ void Browser::drawAutoViewerFrame() {
     console.textColor(blue);
     console.textBackground(viewerColour);
     console.gotoXY(winX + 6, winY);
-    console.write(" " + std::string(viewerTitle(nameOfGame(gameAtPosition(currentGame)), width)) + " ");
+    console.write(framedTitle(viewerTitle(nameOfGame(gameAtPosition(currentGame)), width)));
     console.textColor(black);
     computeRowOffsets();
 }
@@ -176,7 +184,7 @@ void Browser::drawFullViewerFrame() {
     console.textColor(blue);
     console.textBackground(viewerColour);
     console.gotoXY(7, 6);
-    console.write(" " + std::string(nameOfGame(gameAtPosition(currentGame))) + " ");
+    console.write(framedTitle(nameOfGame(gameAtPosition(currentGame))));
     console.textColor(black);
 }
 

@@ -4,6 +4,7 @@
 
 #include "database_check.h"
 #include "folder_io.h"
+#include "init_folder.h"
 #include "source_format.h"
 #include "text_convert.h"
 
@@ -15,7 +16,10 @@ constexpr std::string_view usage =
     "usage: salvari-data build <source> <folder>   source -> <folder>/data (index and tip files)\n"
     "       salvari-data dump <folder> <source>    a database back to its source\n"
     "       salvari-data check <folder>            report faults and what the programs cut\n"
-    "       salvari-data text <in.utf8> <out>      UTF-8 text -> code page 437, CR LF\n";
+    "       salvari-data text <in.utf8> <out>      UTF-8 text -> code page 437, CR LF\n"
+    "       salvari-data init <folder>             a working folder with the installed sample\n"
+    "       salvari-data --help | --version\n"
+    "More in salvari-data(1).\n";
 
 // Prints the findings; true when any is a fault.
 bool report(const std::vector<Finding>& findings, std::ostream& to) {
@@ -78,12 +82,16 @@ int text(const std::string& inPath, const std::string& outPath, std::ostream& er
 
 }  // namespace
 
-int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runTool(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            const std::filesystem::path& executable) {
+    if (args.size() == 1 && args[0] == "--help") return (out << usage).flush() ? 0 : 1;
+    if (args.size() == 1 && args[0] == "--version") return (out << "salvari-data " PACKAGE_VERSION "\n").flush() ? 0 : 1;
     try {
         if (args.size() == 3 && args[0] == "build") return build(args[1], args[2], out, err);
         if (args.size() == 3 && args[0] == "dump") return dump(args[1], args[2], out, err);
         if (args.size() == 2 && args[0] == "check") return check(args[1], out);
         if (args.size() == 3 && args[0] == "text") return text(args[1], args[2], err);
+        if (args.size() == 2 && args[0] == "init") return initFolder(executable, args[1], out, err);
     } catch (const ToolError& e) {
         err << "salvari-data: " << e.what() << '\n';
         return 2;

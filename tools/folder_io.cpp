@@ -66,7 +66,13 @@ bool exchange(const fs::path& a, const fs::path& b) {
 }
 
 fs::path uniqueBeside(const fs::path& target, std::string_view purpose) {
-    return target.parent_path() / ("." + target.filename().string() + "." + std::string(purpose) + "-" + std::to_string(getpid()));
+    std::string name = ".";  // appended, not "." + ...: g++ 12 -O3 warns falsely there
+    name += target.filename().string();
+    name += '.';
+    name += purpose;
+    name += '-';
+    name += std::to_string(getpid());
+    return target.parent_path() / name;
 }
 
 // A folder that is not there is a wrong command line or a failing disk, not a fault of a

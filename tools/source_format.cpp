@@ -167,11 +167,15 @@ ParsedSource parseSource(std::string_view text, std::string_view fileName) {
 std::string formatSource(const Database& database) {
     std::string out(sourceHeader);
     for (const Game& game : database.games) {
-        out += "\n= " + console::cp437ToUtf8(game.name) + "\n";
+        out += "\n= ";  // appended piece by piece: "x" + std::string makes g++ 12 -O3 warn falsely
+        out += console::cp437ToUtf8(game.name);
+        out += '\n';
         for (std::size_t i = 0; i < game.tipLines.size(); ++i) {
             const std::string& line = game.tipLines[i];
             bool escape = line.empty() ? i + 1 == game.tipLines.size() : line[0] == '=' || line[0] == '\\';
-            out += (escape ? "\\" : "") + console::cp437ToUtf8(line) + "\n";
+            if (escape) out += '\\';
+            out += console::cp437ToUtf8(line);
+            out += '\n';
         }
     }
     return out;

@@ -117,17 +117,28 @@ const char* environment(const char* name) { return std::getenv(name); }
 // Enter: the alternate screen, autowrap off. The Linux console has no alternate screen.
 constexpr std::string_view enterAlternate = "\x1b[?1049h\x1b[?7l";
 constexpr std::string_view enterLinux = "\x1b[?7l";
-// Leave: end any synchronized update, colours reset, cursor shown, autowrap on, then the
-// normal screen back (or, on the Linux console, the screen cleared).
-constexpr std::string_view leaveCommon = "\x1b[?2026l\x1b[0m\x1b[?25h\x1b[?7h";
+// Leave: end any synchronized update, no scrolling region (a signal may come in the middle of
+// a frame), colours reset, cursor shown, autowrap on, the screen cleared and the cursor homed,
+// then the normal screen back. Where the alternate screen is missing or off (the Linux
+// console, GNU screen by default) the cleared screen stays, and what the program writes next
+// starts at its top left; elsewhere the normal screen returns as it was.
+constexpr std::string_view leaveCommon = "\x1b[?2026l\x1b[r\x1b[0m\x1b[?25h\x1b[?7h\x1b[H\x1b[2J";
 constexpr std::string_view leaveAlternate = "\x1b[?1049l";
-constexpr std::string_view leaveLinux = "\x1b[H\x1b[2J";
+
+std::string leaveSequence(bool linuxConsole) {
+    std::string bytes(leaveCommon);
+    if (!linuxConsole) bytes += leaveAlternate;
+    return bytes;
+}
 
 }  // namespace
 
 TerminalSettings TerminalSettings::fromEnvironment() {
     TerminalSettings settings;
     if (const char* term = environment("TERM")) settings.term = term;
+    auto isSet = [](const char* value) { return value != nullptr && *value != '\0'; };
+    settings.capabilities = capabilitiesFor(settings.term, readTerminfo(settings.term), isSet(environment("TMUX")),
+                                            isSet(environment("STY")));
     settings.render = renderOptionsFor(environment("LC_ALL"), environment("LC_CTYPE"), environment("LANG"),
                                        environment("COLORTERM"), environment("DOS_COLORS"));
     if (const char* delay = environment("ESCDELAY")) {
@@ -147,7 +158,7 @@ PosixTerminal::PosixTerminal(int inputFd, int outputFd, TerminalSettings setting
       out(outputFd),
       settings(std::move(settingsToUse)),
       linuxConsole(settings.term == "linux"),
-      renderer(settings.render),
+      renderer(settings.render, settings.capabilities),
       decoder(keyDialectForTerm(settings.term), settings.escDelayMs) {
     shared.in = in;
     shared.out = out;
@@ -208,8 +219,7 @@ void PosixTerminal::send(std::string_view bytes) {
 void PosixTerminal::publishRestore() {
     std::string bytes;
     if (owned) {
-        bytes += leaveCommon;
-        bytes += linuxConsole ? leaveLinux : leaveAlternate;
+        bytes = leaveSequence(linuxConsole);
     } else if (released) {
         bytes = "\x1b[0m\x1b[?25h";
     }
@@ -247,9 +257,7 @@ void PosixTerminal::enterScreen() {
 }
 
 void PosixTerminal::leaveScreen() {
-    std::string bytes(leaveCommon);
-    bytes += linuxConsole ? leaveLinux : leaveAlternate;
-    send(bytes);
+    send(leaveSequence(linuxConsole));
     owned = false;
     publishRestore();
 }

@@ -16,9 +16,11 @@ namespace console {
 struct TerminalSettings {
     std::string term;
     RenderOptions render;
+    TerminalCapabilities capabilities;
     int escDelayMs = 25;
 
-    // TERM, the locale (LC_ALL, LC_CTYPE, LANG), COLORTERM, DOS_COLORS and ESCDELAY.
+    // TERM and its terminfo entry, TMUX and STY (which multiplexer we are in), the locale
+    // (LC_ALL, LC_CTYPE, LANG), COLORTERM, DOS_COLORS and ESCDELAY.
     static TerminalSettings fromEnvironment();
 };
 

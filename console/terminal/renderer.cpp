@@ -3,9 +3,12 @@
 #include "renderer.h"
 
 #include <array>
-#include <charconv>
+#include <cstdlib>
+#include <optional>
+#include <vector>
 
 #include "console/code_page.h"
+#include "cursor_moves.h"
 
 namespace console {
 
@@ -33,12 +36,6 @@ constexpr std::array<std::uint32_t, 16> vgaPalette = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
-
-void appendNumber(std::string& out, int number) {
-    char digits[12];
-    auto result = std::to_chars(digits, digits + sizeof digits, number);
-    out.append(digits, static_cast<std::size_t>(result.ptr - digits));
-}
 
 int digitCount(int number) { return number >= 100 ? 3 : number >= 10 ? 2 : 1; }
 
@@ -75,6 +72,10 @@ Cell visible(Cell cell) {
 
 // Never equal to a visible cell: what an unknown screen holds.
 constexpr Cell unknownCell{0, 0xFF};
+
+// Bands of moved rows tried for one frame, and candidates weighed for each.
+constexpr int maxBands = 3;
+constexpr std::size_t candidatesPerBand = 3;
 
 bool containsUtf8(const char* value) {
     if (value == nullptr) return false;
@@ -147,7 +148,9 @@ std::string normalScreenRow(const ScreenGrid& grid, int y, const RenderOptions& 
     return out;
 }
 
-Renderer::Renderer(RenderOptions options) : opts(options) { invalidate(); }
+Renderer::Renderer(RenderOptions options, TerminalCapabilities capabilities) : opts(options), caps(capabilities) {
+    invalidate();
+}
 
 void Renderer::invalidate() {
     known = false;
@@ -161,6 +164,8 @@ void Renderer::invalidate() {
 void Renderer::setTerminalWidth(int columns) { terminalWidth = columns; }
 
 std::string Renderer::update(const ScreenGrid& grid, CursorState cursor) {
+    ScreenGrid wanted;
+    for (std::size_t i = 0; i < wanted.cells.size(); ++i) wanted.cells[i] = visible(grid.cells[i]);
     std::string body;
     if (!known) {
         // Start from a blank screen in the terminal's colours, so that nothing outside the
@@ -170,8 +175,10 @@ std::string Renderer::update(const ScreenGrid& grid, CursorState cursor) {
         pen = Pen{defaultColour, defaultColour, false};
         cursorX = 1;
         cursorY = 1;
+    } else {
+        moveScrolledRows(body, wanted);
     }
-    for (int y = 1; y <= screenHeight; ++y) drawRow(body, grid, y);
+    drawDifferences(body, wanted);
     if (cursor.visible) {
         moveTo(body, cursor.x, cursor.y);
         if (cursorVisible != 1) body += "\x1b[?25h";
@@ -182,6 +189,96 @@ std::string Renderer::update(const ScreenGrid& grid, CursorState cursor) {
     }
     if (body.empty()) return body;
     return "\x1b[?2026h" + body + "\x1b[?2026l";
+}
+
+// Each band is weighed by drawing the whole frame after it on a copy, against drawing the
+// frame without it; the cheapest wins. After a band, what the frame costs without another is
+// what the winning trial drew after its scroll.
+void Renderer::moveScrolledRows(std::string& out, const ScreenGrid& wanted) {
+    std::optional<std::size_t> withoutBand;
+    for (int pass = 0; pass < maxBands; ++pass) {
+        std::vector<ScrollBand> bands = findScrollBands(wanted, shown, fillsScrolledRows(), candidatesPerBand);
+        if (bands.empty()) return;
+        std::string trialBytes;
+        if (!withoutBand) {
+            Renderer trial = *this;
+            trial.drawDifferences(trialBytes, wanted);
+            withoutBand = trialBytes.size();
+        }
+        std::size_t cheapest = *withoutBand;
+        const ScrollBand* chosen = nullptr;
+        for (const ScrollBand& band : bands) {
+            trialBytes.clear();
+            Renderer trial = *this;
+            trial.scroll(trialBytes, band, wanted);
+            std::size_t scrollBytes = trialBytes.size();
+            trial.drawDifferences(trialBytes, wanted);
+            if (trialBytes.size() < cheapest) {
+                cheapest = trialBytes.size();
+                chosen = &band;
+                withoutBand = trialBytes.size() - scrollBytes;
+            }
+        }
+        if (chosen == nullptr) return;
+        scroll(out, *chosen, wanted);
+    }
+}
+
+// DECSTBM sets the region and homes the cursor; LF at its bottom and RI at its top, or SU and
+// SD anywhere, move its rows; CSI r resets it, homing the cursor again. Where the terminal
+// fills the rows scrolled in with the current background, and the grid spans its width, the
+// commonest background of the incoming blanks is chosen first; elsewhere their cells are
+// unknown and get written, and on a wider terminal the default background keeps the columns
+// past the grid uncoloured.
+void Renderer::scroll(std::string& out, const ScrollBand& band, const ScreenGrid& wanted) {
+    const int count = std::abs(band.shift);
+    const bool up = band.shift > 0;
+    const int firstIn = up ? band.bottom - count + 1 : band.top;
+    Cell incoming = unknownCell;
+    if (fillsScrolledRows()) {
+        std::array<int, 8> blanks{};
+        for (int y = firstIn; y < firstIn + count; ++y)
+            for (int x = 1; x <= screenWidth; ++x)
+                if (wanted.at(x, y).ch == ' ') ++blanks[static_cast<std::size_t>(backgroundOf(wanted.at(x, y).attr))];
+        int fill = pen.background >= 0 ? pen.background : 0;
+        for (int b = 0; b < 8; ++b)
+            if (blanks[static_cast<std::size_t>(b)] > blanks[static_cast<std::size_t>(fill)]) fill = b;
+        setBackground(out, fill);
+        incoming = Cell{' ', makeAttr(0, fill)};
+    } else if (caps.backgroundErase && pen.background != defaultColour) {
+        out += "\x1b[49m";
+        pen.background = defaultColour;
+    }
+    out += csi;
+    appendNumber(out, band.top);
+    out += ';';
+    appendNumber(out, band.bottom);
+    out += 'r';
+    std::string counted;
+    if (caps.scrollByCount) {
+        counted = csi;
+        if (count != 1) appendNumber(counted, count);
+        counted += up ? 'S' : 'T';
+    }
+    std::string stepped = bestMove(1, 1, 1, up ? band.bottom : band.top);
+    for (int n = 0; n < count; ++n) stepped += up ? "\n" : "\x1bM";
+    out += !counted.empty() && counted.size() < stepped.size() ? counted : stepped;
+    out += "\x1b[r";
+    cursorX = 1;
+    cursorY = 1;
+    if (up) {
+        for (int y = band.top; y <= band.bottom - count; ++y)
+            for (int x = 1; x <= screenWidth; ++x) shown.at(x, y) = shown.at(x, y + count);
+    } else {
+        for (int y = band.bottom; y >= band.top + count; --y)
+            for (int x = 1; x <= screenWidth; ++x) shown.at(x, y) = shown.at(x, y - count);
+    }
+    for (int y = firstIn; y < firstIn + count; ++y)
+        for (int x = 1; x <= screenWidth; ++x) shown.at(x, y) = incoming;
+}
+
+void Renderer::drawDifferences(std::string& out, const ScreenGrid& wanted) {
+    for (int y = 1; y <= screenHeight; ++y) drawRow(out, wanted, y);
 }
 
 std::string Renderer::smallWindowNotice() {
@@ -196,8 +293,8 @@ std::string Renderer::smallWindowNotice() {
     return out;
 }
 
-void Renderer::drawRow(std::string& out, const ScreenGrid& grid, int y) {
-    auto target = [&](int x) { return visible(grid.at(x, y)); };
+void Renderer::drawRow(std::string& out, const ScreenGrid& wanted, int y) {
+    auto target = [&](int x) { return wanted.at(x, y); };
     auto changed = [&](int x) { return target(x) != shown.at(x, y); };
     auto nextChange = [&](int from) {
         while (from <= screenWidth && !changed(from)) ++from;
@@ -236,11 +333,13 @@ void Renderer::drawRow(std::string& out, const ScreenGrid& grid, int y) {
             for (int r = x; r <= runEnd; ++r)
                 if (changed(r)) lastChanged = r;
             int count = lastChanged - x + 1;
+            // Erasing leaves the right colour only where the terminal erases in the background.
             bool toLineEnd = runEnd == screenWidth && terminalWidth == screenWidth;
+            bool canErase = caps.backgroundErase && (toLineEnd || caps.eraseCharacters);
             int eraseCost = toLineEnd ? 3 : 3 + digitCount(count);
             bool more = nextChange(runEnd + 1) <= screenWidth;
             setBackground(out, background);
-            if (eraseCost + (more ? 3 : 0) < count) {
+            if (canErase && eraseCost + (more ? 3 : 0) < count) {
                 out += csi;
                 if (toLineEnd) {
                     out += 'K';
@@ -300,75 +399,6 @@ void Renderer::setBackground(std::string& out, int background) {
     out += 'm';
     pen.background = background;
 }
-
-namespace {
-
-std::string cursorPosition(int x, int y) {
-    std::string s(csi);
-    if (x != 1 || y != 1) {
-        appendNumber(s, y);
-        if (x != 1) {
-            s += ';';
-            appendNumber(s, x);
-        }
-    }
-    s += 'H';
-    return s;
-}
-
-std::string relativeMove(int count, char direction) {
-    std::string s(csi);
-    if (count != 1) appendNumber(s, count);
-    s += direction;
-    return s;
-}
-
-// The shortest way along a row from column `from` to column `to`.
-std::string horizontalMove(int from, int to) {
-    if (from == to) return {};
-    std::string best = std::string(csi);
-    appendNumber(best, to);
-    best += 'G';
-    auto consider = [&](std::string candidate) {
-        if (candidate.size() < best.size()) best = std::move(candidate);
-    };
-    std::string fromMargin = "\r";  // appended, not "\r" + ...: g++ 12 -O3 warns falsely there
-    if (to > 1) fromMargin += relativeMove(to - 1, 'C');
-    consider(std::move(fromMargin));
-    if (to > from) consider(relativeMove(to - from, 'C'));
-    if (to < from) {
-        consider(relativeMove(from - to, 'D'));
-        if (from - to <= 3) consider(std::string(static_cast<std::size_t>(from - to), '\b'));
-    }
-    return best;
-}
-
-// The shortest way up or down a column: LF moves straight down, as output processing is off.
-std::string verticalMove(int from, int to) {
-    if (from == to) return {};
-    std::string best = std::string(csi);
-    appendNumber(best, to);
-    best += 'd';
-    auto consider = [&](std::string candidate) {
-        if (candidate.size() < best.size()) best = std::move(candidate);
-    };
-    if (to > from) {
-        consider(relativeMove(to - from, 'B'));
-        if (to - from <= 3) consider(std::string(static_cast<std::size_t>(to - from), '\n'));
-    } else {
-        consider(relativeMove(from - to, 'A'));
-    }
-    return best;
-}
-
-std::string bestMove(int fromX, int fromY, int toX, int toY) {
-    std::string absolute = cursorPosition(toX, toY);
-    if (fromX == 0 || fromY == 0) return absolute;
-    std::string relative = verticalMove(fromY, toY) + horizontalMove(fromX, toX);
-    return relative.size() < absolute.size() ? relative : absolute;
-}
-
-}  // namespace
 
 int Renderer::moveCost(int x, int y) const {
     return static_cast<int>(bestMove(cursorX, cursorY, x, y).size());

@@ -1,5 +1,6 @@
 // Grid difference -> terminal bytes: pure, no I/O. It remembers what the terminal shows and
-// sends only the cells that changed, with the fewest cursor moves and colour changes.
+// sends only the cells that changed, with the fewest cursor moves and colour changes, after
+// moving rows that scrolled with a scrolling region.
 #pragma once
 
 #include <array>
@@ -7,7 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "capabilities.h"
 #include "console/screen_grid.h"
+#include "scroll_bands.h"
 
 namespace console {
 
@@ -39,7 +42,7 @@ std::string normalScreenRow(const ScreenGrid& grid, int y, const RenderOptions& 
 
 class Renderer {
 public:
-    explicit Renderer(RenderOptions options);
+    explicit Renderer(RenderOptions options, TerminalCapabilities capabilities = {});
 
     // Brings a terminal that shows what the last update sent up to the grid and cursor.
     // Empty when nothing changed. One synchronized update otherwise.
@@ -49,7 +52,8 @@ public:
     void invalidate();
     // The short notice shown instead of the screen while the window is too small.
     std::string smallWindowNotice();
-    // Erasing to the line end is only used when the line ends at the grid's right edge.
+    // Erasing to the line end, and colouring the rows a scroll brings in, only where the grid
+    // spans the terminal's width.
     void setTerminalWidth(int columns);
     const RenderOptions& options() const { return opts; }
 
@@ -63,10 +67,15 @@ private:
     void moveTo(std::string& out, int x, int y);
     void setPen(std::string& out, int foreground, int background, bool blink);
     void setBackground(std::string& out, int background);
-    void drawRow(std::string& out, const ScreenGrid& grid, int y);
+    void moveScrolledRows(std::string& out, const ScreenGrid& wanted);
+    void scroll(std::string& out, const ScrollBand& band, const ScreenGrid& wanted);
+    void drawDifferences(std::string& out, const ScreenGrid& wanted);
+    void drawRow(std::string& out, const ScreenGrid& wanted, int y);
     int moveCost(int x, int y) const;
+    bool fillsScrolledRows() const { return caps.backgroundErase && terminalWidth == screenWidth; }
 
     RenderOptions opts;
+    TerminalCapabilities caps;
     ScreenGrid shown;
     bool known = false;        // shown holds what the terminal shows
     int cursorX = 0;           // 0: the terminal's cursor position is unknown

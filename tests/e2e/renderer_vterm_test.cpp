@@ -18,12 +18,13 @@ using console::CursorState;
 using console::Renderer;
 using console::RenderOptions;
 using console::ScreenGrid;
+using console::TerminalCapabilities;
 
 constexpr std::array<int, 8> ansiOfDos = {0, 4, 2, 6, 1, 5, 3, 7};
 
 class Emulator {
 public:
-    explicit Emulator(int columns) {
+    explicit Emulator(int columns) : width(columns) {
         vt = vterm_new(25, columns);
         vterm_set_utf8(vt, 1);
         screen = vterm_obtain_screen(vt);
@@ -40,6 +41,15 @@ public:
     // "" when every cell shows the grid's cell, else the first cells that differ.
     std::string differences(const ScreenGrid& grid) const {
         std::string found;
+        // Appended piece by piece: "(" + std::to_string(...) trips a false -Wrestrict in g++ 12 at -O3.
+        auto note = [&found](int x, int y) {
+            if (found.size() >= 200) return;
+            found += '(';
+            found += std::to_string(x);
+            found += ',';
+            found += std::to_string(y);
+            found += ") ";
+        };
         for (int y = 1; y <= 25; ++y) {
             for (int x = 1; x <= 80; ++x) {
                 VTermScreenCell cell{};
@@ -57,8 +67,13 @@ public:
                 bool fgOk = blank || (VTERM_COLOR_IS_INDEXED(&cell.fg) && !VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) &&
                                       cell.fg.indexed.idx == fg);
                 bool blinkOk = blank || (cell.attrs.blink != 0) == console::blinks(want.attr);
-                if ((shown != glyph || !bgOk || !fgOk || !blinkOk) && found.size() < 200)
-                    found += "(" + std::to_string(x) + "," + std::to_string(y) + ") ";
+                if (shown != glyph || !bgOk || !fgOk || !blinkOk) note(x, y);
+            }
+            // Past the grid a wider terminal stays blank in its own colours.
+            for (int x = 81; x <= width; ++x) {
+                VTermScreenCell cell{};
+                vterm_screen_get_cell(screen, VTermPos{y - 1, x - 1}, &cell);
+                if (cell.chars[0] > U' ' || !VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) note(x, y);
             }
         }
         return found;
@@ -71,6 +86,7 @@ public:
     }
 
 private:
+    int width;
     VTerm* vt;
     VTermScreen* screen;
 };
@@ -116,36 +132,111 @@ void mutate(ScreenGrid& grid, std::mt19937& random) {
     }
 }
 
-void runSeries(int columns, unsigned seed) {
+// A band of rows moved up or down by 1 to 24 rows, as a list or a text scrolls, with new rows
+// of text where it moved away from.
+void shiftBand(ScreenGrid& grid, std::mt19937& random) {
+    auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    int distance = pick(1, 24);
+    int top = pick(1, 25 - distance);
+    int bottom = pick(top + distance, 25);
+    ScreenGrid before = grid;
+    bool up = pick(0, 1) == 1;
+    for (int y = top; y <= bottom; ++y) {
+        int from = up ? y + distance : y - distance;
+        for (int x = 1; x <= 80; ++x) {
+            if (from >= top && from <= bottom) {
+                grid.at(x, y) = before.at(x, from);
+            } else {
+                auto a = static_cast<std::uint8_t>(pick(0, 3) ? 0x1F : pick(0, 255));
+                grid.at(x, y) = Cell{static_cast<std::uint8_t>(x < pick(10, 80) ? pick('a', 'z') : ' '), a};
+            }
+        }
+    }
+}
+
+// True when the bytes erase cells with EL or ECH, which leave the default colours where the
+// terminal has no background-colour erase.
+bool erasesCells(std::string_view bytes) {
+    for (std::size_t at = bytes.find("\x1b["); at != std::string_view::npos; at = bytes.find("\x1b[", at + 1)) {
+        std::size_t end = bytes.find_first_not_of("0123456789;", at + 2);
+        if (end != std::string_view::npos && (bytes[end] == 'K' || bytes[end] == 'X')) return true;
+    }
+    return false;
+}
+
+struct Series {
+    int columns = 80;
+    TerminalCapabilities capabilities{};
+    bool bands = false;  // mostly moved bands, among the other changes
+};
+
+// Runs 300 updates and returns how many of them moved rows with a scrolling region.
+int runSeries(const Series& series, unsigned seed) {
     std::mt19937 random(seed);
-    Emulator emulator(columns);
-    Renderer renderer(RenderOptions{true, ColourMode::Sixteen});
-    renderer.setTerminalWidth(columns);
+    Emulator emulator(series.columns);
+    Renderer renderer(RenderOptions{true, ColourMode::Sixteen}, series.capabilities);
+    renderer.setTerminalWidth(series.columns);
     ScreenGrid grid;
+    int scrolled = 0;
     for (int step = 0; step < 300; ++step) {
-        for (int n = std::uniform_int_distribution<int>(1, 4)(random); n > 0; --n) mutate(grid, random);
+        for (int n = std::uniform_int_distribution<int>(1, 4)(random); n > 0; --n) {
+            if (series.bands && std::uniform_int_distribution<int>(0, 2)(random) != 0)
+                shiftBand(grid, random);
+            else
+                mutate(grid, random);
+        }
         CursorState cursor{std::uniform_int_distribution<int>(1, 80)(random),
                            std::uniform_int_distribution<int>(1, 25)(random), step % 3 != 0};
-        emulator.feed(renderer.update(grid, cursor));
-        ASSERT_EQ(emulator.differences(grid), "") << "step " << step;
-        if (cursor.visible) {
-            ASSERT_EQ(emulator.cursor(), std::make_pair(cursor.x, cursor.y)) << "step " << step;
+        std::string bytes = renderer.update(grid, cursor);
+        if (bytes.find("\x1b[r") != std::string::npos) ++scrolled;
+        if (!series.capabilities.backgroundErase) {
+            EXPECT_FALSE(erasesCells(bytes)) << "step " << step;
         }
-        ASSERT_EQ(renderer.update(grid, cursor), "") << "step " << step;
+        emulator.feed(bytes);
+        EXPECT_EQ(emulator.differences(grid), "") << "step " << step;
+        if (cursor.visible) {
+            EXPECT_EQ(emulator.cursor(), std::make_pair(cursor.x, cursor.y)) << "step " << step;
+        }
+        EXPECT_EQ(renderer.update(grid, cursor), "") << "step " << step;
+        if (::testing::Test::HasFailure()) break;
     }
+    return scrolled;
 }
 
 TEST(RendererOnEmulator, AnySeriesOfUpdatesShowsTheGrid) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        runSeries(80, seed);
+        runSeries(Series{}, seed);
     }
 }
 
 TEST(RendererOnEmulator, WiderTerminalShowsTheGridAtTheTopLeft) {
     for (unsigned seed = 1; seed <= 5; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        runSeries(120, seed);
+        runSeries(Series{.columns = 120}, seed);
+    }
+}
+
+TEST(RendererOnEmulator, BandsMovedUpAndDownShowTheGridOnEveryKindOfTerminal) {
+    const struct {
+        const char* name;
+        Series series;
+    } kinds[] = {
+        {"xterm", {}},
+        {"no background erase, ECH, SU or SD", {.capabilities = {false, false, false}}},
+        {"background erase without ECH", {.capabilities = {true, false, true}}},
+        {"wider", {.columns = 120, .bands = true}},
+    };
+    for (const auto& kind : kinds) {
+        Series series = kind.series;
+        series.bands = true;
+        int scrolled = 0;
+        for (unsigned seed = 1; seed <= 6; ++seed) {
+            SCOPED_TRACE(std::string(kind.name) + ", seed " + std::to_string(seed));
+            scrolled += runSeries(series, seed);
+        }
+        // The series must have exercised the scrolling region, not only rewritten rows.
+        EXPECT_GT(scrolled, 100) << kind.name;
     }
 }
 

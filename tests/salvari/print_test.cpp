@@ -168,11 +168,13 @@ TEST(PrintTips, FailuresEndTheProgramWithTheirReport) {
         int code;
         const char* says;
     };
+    // appended: "x" + std::string makes g++ 12 -O3 warn falsely
+    const std::string failing = std::string("|").append((bin.path() / "huono").string());
     const Case cases[] = {
         {"a missing device", "/dev/salvari-ei-tulostinta", 152, "/dev/salvari-ei-tulostinta"},
         {"a missing folder", "/salvari-ei-kansiota/lpt1.prn", 152, "lpt1.prn"},
         {"a command that cannot start", "|salvari-ei-komentoa", 152, "salvari-ei-komentoa"},
-        {"a command that fails", "|" + (bin.path() / "huono").string(), 160, "paperi loppui"},
+        {"a command that fails", failing, 160, "paperi loppui"},
         {"a full disk", "/dev/full", 160, "/dev/full"},
     };
     for (const Case& c : cases) {
@@ -191,7 +193,8 @@ TEST(PrintTips, FailuresEndTheProgramWithTheirReport) {
         SCOPED_TRACE("a command that stops reading");
         PrintRig rig;
         const fs::path closed = rig.printouts.path() / "suljettu";
-        rig.usePrinter("|" + (bin.path() / "kuuro").string() + " " + closed.string());
+        // appended: "x" + std::string makes g++ 12 -O3 warn falsely
+        rig.usePrinter(std::string("|").append((bin.path() / "kuuro").string()).append(" ").append(closed.string()));
         rig.clock.hook = [&] {
             if (!rig.browser->inViewer || rig.browser->lastKey != '\r') return false;
             for (int i = 0; i < 500 && !fs::exists(closed); ++i) ::usleep(10000);

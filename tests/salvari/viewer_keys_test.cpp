@@ -53,8 +53,7 @@ TEST(ViewerKeys, MovesAreClampedToTheText) {
         {"page up from line 3", "PP" + std::string(keys::pageUp), 1},
         {"up on line 1", std::string(keys::up) + "H", 1},
         {"up", "PPPH", 3},
-        {"S, T, Delete and Shift+F1 do nothing", "P" + std::string("ST") + std::string(keys::del) +
-                                                     std::string(keys::shiftF1), 2},
+        {"S, T, Delete and Shift+F1 do nothing", std::string("PST").append(keys::del).append(keys::shiftF1), 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,7 +62,8 @@ TEST(ViewerKeys, MovesAreClampedToTheText) {
         EXPECT_EQ(rig.run(std::string(keys::enter) + c.keys), breakExit);
         EXPECT_EQ(rig.browser->viewTop, c.top);
         const View view = fullWidthView(rig);
-        EXPECT_EQ(view.counter, " " + std::to_string(c.top) + "/20");
+        // appended: "x" + std::string makes g++ 12 -O3 warn falsely
+        EXPECT_EQ(view.counter, std::string(" ").append(std::to_string(c.top)).append("/20"));
         EXPECT_EQ(view.line, ("rivi " + std::to_string(c.top) + "  ").substr(0, 7));
         EXPECT_EQ(rig.text(22, 22, 24), "┬");  // the viewer's footer: still in the viewer
     }

@@ -13,6 +13,7 @@ using console::CursorState;
 using console::Renderer;
 using console::RenderOptions;
 using console::ScreenGrid;
+using console::TerminalCapabilities;
 
 constexpr std::string_view syncStart = "\x1b[?2026h";
 constexpr std::string_view syncEnd = "\x1b[?2026l";
@@ -33,7 +34,10 @@ constexpr CursorState hidden{1, 1, false};
 
 // A renderer that has drawn a blank grey-on-black screen with the cursor hidden.
 struct Drawn {
-    explicit Drawn(RenderOptions options = {}) : renderer(options) { renderer.update(grid, hidden); }
+    explicit Drawn(RenderOptions options = {}, TerminalCapabilities capabilities = {})
+        : renderer(options, capabilities) {
+        renderer.update(grid, hidden);
+    }
     Renderer renderer;
     ScreenGrid grid = blankGrid();
 };
@@ -105,7 +109,8 @@ TEST(Renderer, BlanksToTheLineEndAreOneErase) {
     put(drawn.grid, 1, 7, std::string(80, '#'), 0x07);
     drawn.renderer.update(drawn.grid, hidden);
     put(drawn.grid, 21, 7, std::string(60, ' '), 0x07);
-    EXPECT_EQ(drawn.renderer.update(drawn.grid, hidden), synced("\x1b[7;21H\x1b[K"));
+    // Past the last column the cursor's column is lost, its row is not.
+    EXPECT_EQ(drawn.renderer.update(drawn.grid, hidden), synced("\x1b[21G\x1b[K"));
 }
 
 TEST(Renderer, WiderTerminalIsNeverErasedPastTheGrid) {
@@ -114,7 +119,24 @@ TEST(Renderer, WiderTerminalIsNeverErasedPastTheGrid) {
     put(drawn.grid, 1, 7, std::string(80, '#'), 0x07);
     drawn.renderer.update(drawn.grid, hidden);
     put(drawn.grid, 21, 7, std::string(60, ' '), 0x07);
-    EXPECT_EQ(drawn.renderer.update(drawn.grid, hidden), synced("\x1b[7;21H\x1b[60X"));
+    EXPECT_EQ(drawn.renderer.update(drawn.grid, hidden), synced("\x1b[21G\x1b[60X"));
+}
+
+TEST(Renderer, WithoutBackgroundEraseBlanksAreWritten) {
+    Drawn drawn(RenderOptions{}, TerminalCapabilities{false, false, false});
+    put(drawn.grid, 1, 7, std::string(80, '#'), 0x07);
+    drawn.renderer.update(drawn.grid, hidden);
+    put(drawn.grid, 21, 7, std::string(60, ' '), 0x07);
+    EXPECT_EQ(drawn.renderer.update(drawn.grid, hidden), synced("\x1b[21G" + std::string(60, ' ')));
+}
+
+TEST(Renderer, WithoutEchOnlyTheLineEndIsErased) {
+    Drawn drawn(RenderOptions{}, TerminalCapabilities{true, false, true});
+    put(drawn.grid, 1, 7, std::string(80, '#'), 0x07);
+    drawn.renderer.update(drawn.grid, hidden);
+    put(drawn.grid, 11, 7, std::string(20, ' '), 0x07);
+    put(drawn.grid, 61, 7, std::string(20, ' '), 0x07);
+    EXPECT_EQ(drawn.renderer.update(drawn.grid, hidden), synced("\x1b[11G" + std::string(20, ' ') + "\x1b[61G\x1b[K"));
 }
 
 TEST(Renderer, BlankCellsDifferOnlyInBackground) {
@@ -123,6 +145,66 @@ TEST(Renderer, BlankCellsDifferOnlyInBackground) {
     put(drawn.grid, 4, 1, std::string(1, '\0'), 0x8F);
     put(drawn.grid, 5, 1, "\xff", 0x01);
     EXPECT_EQ(drawn.renderer.update(drawn.grid, hidden), "");
+}
+
+// Rows 3 to 22 of a text on blue, starting with line `first`.
+ScreenGrid textPage(int first) {
+    ScreenGrid grid = blankGrid(0x17);
+    for (int y = 3; y <= 22; ++y) put(grid, 5, y, "Line " + std::to_string(first + y - 3) + " of the text", 0x1E);
+    return grid;
+}
+
+// The terminal's state after a text page from line 1, drawn on a terminal of the given kind.
+struct DrawnText {
+    explicit DrawnText(TerminalCapabilities capabilities = {}, int columns = 80) : renderer(RenderOptions{}, capabilities) {
+        renderer.setTerminalWidth(columns);
+        renderer.update(textPage(1), hidden);
+    }
+    Renderer renderer;
+};
+
+TEST(Renderer, RowsMovedUpAreScrolledInARegion) {
+    DrawnText drawn;
+    // Region 3-22, one row up, region reset (the cursor goes home), the new last row.
+    EXPECT_EQ(drawn.renderer.update(textPage(2), hidden),
+              synced("\x1b[3;22r\x1b[S\x1b[r\x1b[22;5HLine 21 of the text"));
+    EXPECT_EQ(drawn.renderer.update(textPage(5), hidden),
+              synced("\x1b[3;22r\x1b[3S\x1b[r\x1b[20;5HLine 22 of the text\n\x1b[5GLine 23 of the text\n\x1b[5GLine 24 of the text"));
+}
+
+TEST(Renderer, RowsMovedDownAreScrolledWithReverseIndexWithoutSd) {
+    DrawnText drawn(TerminalCapabilities{true, true, false});
+    drawn.renderer.update(textPage(3), hidden);
+    // From home to the region's top by two line feeds, then one reverse index.
+    EXPECT_EQ(drawn.renderer.update(textPage(2), hidden),
+              synced("\x1b[3;22r\n\n\x1bM\x1b[r\x1b[3;5HLine 2 of the text"));
+}
+
+TEST(Renderer, RowsScrolledInTakeTheirBackgroundFirst) {
+    ScreenGrid second = textPage(2);
+    for (int x = 1; x <= 80; ++x) second.at(x, 22).attr = 0x4E;
+    put(second, 5, 22, "Line 21 of the text", 0x4E);
+    DrawnText drawn;
+    EXPECT_EQ(drawn.renderer.update(second, hidden),
+              synced("\x1b[41m\x1b[3;22r\x1b[S\x1b[r\x1b[22;5HLine 21 of the text"));
+}
+
+TEST(Renderer, RowsScrolledInAreWrittenWhereTheTerminalDoesNotFillThem) {
+    ScreenGrid before = blankGrid();
+    ScreenGrid after = blankGrid();
+    for (int y = 1; y <= 25; ++y) {
+        put(before, 1, y, std::string(80, static_cast<char>('A' + y)), 0x07);
+        put(after, 1, y, std::string(80, static_cast<char>('A' + y + 1)), 0x07);
+    }
+    Renderer renderer(RenderOptions{}, TerminalCapabilities{false, false, true});
+    renderer.update(before, hidden);
+    EXPECT_EQ(renderer.update(after, hidden), synced("\x1b[1;25r\x1b[S\x1b[r\x1b[25H" + std::string(80, '[')));
+}
+
+TEST(Renderer, ScrollingOnAWiderTerminalLeavesThePastTheGridUncoloured) {
+    DrawnText drawn(TerminalCapabilities{}, 120);
+    std::string sent = drawn.renderer.update(textPage(2), hidden);
+    EXPECT_TRUE(sent.starts_with(std::string(syncStart) + "\x1b[49m\x1b[3;22r\x1b[S\x1b[r")) << sent;
 }
 
 TEST(Renderer, CursorIsPlacedAndShown) {
