@@ -2,6 +2,7 @@
 #include "text_console.h"
 
 #include <charconv>
+#include <utility>
 
 namespace console {
 
@@ -133,8 +134,10 @@ void TextConsole::textMode(int) {
     cursor = CursorState{};
 }
 
+// The byte after a 0 is an extended key's scan code (0, 3 is Ctrl+@), never a Ctrl+Break.
 void TextConsole::acceptKeyByte(std::uint8_t byte) {
-    if (breakCheck && byte == ctrlBreakByte)
+    bool scanCode = std::exchange(scanCodeNext, !scanCodeNext && byte == 0);
+    if (breakCheck && byte == ctrlBreakByte && !scanCode)
         breakPending = true;
     else
         pendingKeys.push_back(byte);

@@ -96,6 +96,7 @@ private:
     bool breakCheck = true;
     bool breakPending = false;
     bool finished = false;
+    bool scanCodeNext = false;  // the last key byte was the 0 of an extended key
     std::deque<std::uint8_t> pendingKeys;
 };
 

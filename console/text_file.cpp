@@ -1,7 +1,9 @@
 // Text files: read in chunks (a line ends at CR LF, CR or LF; Ctrl+Z ends the file), written
 // through a buffer with CR LF line ends, in place or through a temporary that replaces the
 // file when complete; UTF-8 written by modern editors read as code page 437.
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -41,6 +43,33 @@ bool judgeUtf8(std::string_view bytes, bool moreFollows) {
     return true;
 }
 
+// The length of the ASCII run that starts the bytes, eight bytes at a time.
+std::size_t asciiPrefix(std::string_view bytes) {
+    std::size_t pos = 0;
+    for (std::uint64_t word; pos + sizeof word <= bytes.size(); pos += sizeof word) {
+        std::memcpy(&word, bytes.data() + pos, sizeof word);
+        if (word & 0x8080808080808080u) break;
+    }
+    while (pos < bytes.size() && static_cast<unsigned char>(bytes[pos]) < 0x80) ++pos;
+    return pos;
+}
+
+bool endsLine(char c) { return c == '\r' || c == '\n' || c == ctrlZ; }
+
+// The first CR, LF or Ctrl+Z in [from, end), or end. The window doubles, so a line end
+// close by costs little and one a gigabyte away is found by memchr at memory speed.
+const char* findLineStop(const char* from, const char* end) {
+    for (std::ptrdiff_t window = 256; from < end; window *= 2) {
+        const char* limit = end - from > window ? from + window : end;
+        const char* stop = limit;
+        for (char c : {'\n', '\r', ctrlZ})
+            if (auto* hit = static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(stop - from)))) stop = hit;
+        if (stop != limit) return stop;
+        from = limit;
+    }
+    return end;
+}
+
 }  // namespace
 
 struct TextFile::State {
@@ -71,8 +100,7 @@ struct TextFile::State {
     // byte above ASCII, from the text buffered after it, so a huge file is never read whole.
     void decode(const Place& where) {
         if (decoding == Decoding::Undecided) {
-            std::size_t first = 0;
-            while (first < raw.size() && static_cast<unsigned char>(raw[first]) < 0x80) ++first;
+            std::size_t first = asciiPrefix(raw);
             if (first == raw.size()) {
                 take(raw.size());
                 return;
@@ -86,9 +114,9 @@ struct TextFile::State {
         }
         std::size_t at = 0;
         while (at < raw.size()) {
-            auto byte = static_cast<unsigned char>(raw[at]);
-            if (byte < 0x80) {
-                text += raw[at++];
+            if (std::size_t run = asciiPrefix(std::string_view(raw).substr(at))) {
+                text.append(raw, at, run);
+                at += run;
                 continue;
             }
             auto decoded = decodeUtf8(raw, at);
@@ -107,8 +135,13 @@ struct TextFile::State {
     }
 
     void take(std::size_t count) {
-        text.append(raw, 0, count);
-        raw.erase(0, count);
+        if (text.empty() && count == raw.size()) {
+            text.swap(raw);  // the common case, without a copy
+            raw.clear();
+        } else {
+            text.append(raw, 0, count);
+            raw.erase(0, count);
+        }
         atStart = false;
     }
 
@@ -152,14 +185,15 @@ struct TextFile::State {
         std::string line;
         auto limit = static_cast<std::size_t>(capacity < 0 ? 0 : capacity);
         while (fill(where)) {
-            char c = text[pos];
-            if (c == '\r' || c == '\n' || c == ctrlZ) break;
-            if (line.size() == limit) {
-                if (!skipRest) break;
-            } else {
-                line += c;
-            }
-            ++pos;
+            bool full = line.size() == limit;
+            if (full && !skipRest) break;
+            const char* from = text.data() + pos;
+            const char* end = text.data() + text.size();
+            const char* until = full ? end : from + std::min(limit - line.size(), static_cast<std::size_t>(end - from));
+            const char* stop = findLineStop(from, until);
+            if (!full) line.append(from, stop);
+            pos += static_cast<std::size_t>(stop - from);
+            if (stop < end && endsLine(*stop)) break;
         }
         return line;
     }
@@ -232,9 +266,7 @@ std::uint8_t TextFile::readChar(Place where) {
 bool TextFile::endOfLine(Place where) {
     State& s = *state;
     s.requireReading(where);
-    if (!s.fill(where)) return true;
-    char c = s.text[s.pos];
-    return c == '\r' || c == '\n' || c == ctrlZ;
+    return !s.fill(where) || endsLine(s.text[s.pos]);
 }
 
 bool TextFile::endOfFile(Place where) {

@@ -1,10 +1,12 @@
 // File system work of the data tool.
 #include "folder_io.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -50,6 +52,19 @@ bool isDatabaseFile(std::string_view name) {
     return sameIgnoringCase(extension, "vkt") || sameIgnoringCase(extension, "vk");
 }
 
+// Swaps two folders in one step, so the place always holds one whole database; false where
+// the system or the file system cannot (the caller then renames twice).
+bool exchange(const fs::path& a, const fs::path& b) {
+#ifdef RENAME_EXCHANGE
+    if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE) == 0) return true;
+    if (errno != ENOSYS && errno != EINVAL) fail(b, "cannot put the new folder in place");
+#else
+    (void)a;
+    (void)b;
+#endif
+    return false;
+}
+
 fs::path uniqueBeside(const fs::path& target, std::string_view purpose) {
     std::string name = ".";  // appended, not "." + ...: g++ 12 -O3 warns falsely there
     name += target.filename().string();
@@ -58,6 +73,16 @@ fs::path uniqueBeside(const fs::path& target, std::string_view purpose) {
     name += '-';
     name += std::to_string(getpid());
     return target.parent_path() / name;
+}
+
+// A folder that is not there is a wrong command line or a failing disk, not a fault of a
+// database, so it raises rather than being reported as one.
+void requireFolder(const fs::path& path) {
+    std::error_code error;
+    auto status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found) throw ToolError(path.string() + ": no such folder");
+    if (error) fail(path, error);
+    if (status.type() != fs::file_type::directory) throw ToolError(path.string() + ": is a file, not a folder");
 }
 
 }  // namespace
@@ -86,7 +111,9 @@ fs::path findEntry(const fs::path& dir, std::string_view name) {
 }
 
 DatabaseFiles readDatabaseFiles(const fs::path& folder) {
+    requireFolder(folder);
     fs::path data = findEntry(folder, dataFolderName);
+    requireFolder(data);
     DatabaseFiles files;
     fs::path indexPath = findEntry(data, indexFileName);
     files.index = {indexPath.string(), readFile(indexPath)};
@@ -136,6 +163,12 @@ void replaceDataFolder(const fs::path& folder, const std::vector<NamedFile>& fil
         fs::remove_all(fresh);
         fs::create_directory(fresh);
         for (const auto& [name, bytes] : files) writeWhole(fresh / name, bytes);
+        if (replacing && exchange(fresh, target)) {
+            fs::remove_all(fresh, error);  // the old database
+            return;
+        }
+        // Without an exchange the old folder steps aside first: a kill between the two
+        // renames leaves it hidden beside the place.
         if (replacing) {
             fs::rename(target, old);
             moved = true;

@@ -158,6 +158,9 @@ ParsedSource parseSource(std::string_view text, std::string_view fileName) {
         }
     }
     parser.finishGame(result.database);
+    // An empty database would replace a working one without a word.
+    if (!started)
+        result.findings.push_back({true, std::string(fileName), "the source holds no games (a game begins with \"= \" and its name)"});
     return result;
 }
 

@@ -81,6 +81,26 @@ TEST_F(FilesFixture, LongLineIsCutAndTheNextReadStartsOnTheNextLine) {
     EXPECT_TRUE(file.endOfFile());
 }
 
+TEST_F(FilesFixture, LongLinesAreSkippedToTheirEndAcrossChunks) {
+    // Lengths around the capacity, the search steps and the 64 KiB reads; each line end kind.
+    for (std::size_t length : {78u, 79u, 333u, 4097u, 65535u, 65536u, 200001u}) {
+        for (std::string end : {"\r\n", "\r", "\n"}) {
+            for (auto encoding : {TextEncoding::Cp437, TextEncoding::Cp437OrUtf8}) {
+                SCOPED_TRACE(std::to_string(length) + " " + std::to_string(end.size()) +
+                             (encoding == TextEncoding::Cp437 ? " cp437" : " utf8"));
+                dir.writeFile("long.txt", "\xC3\xA4" + std::string(length - 1, 'x') + end + "next" + end + "\x1A" +
+                                              std::string(length, 'z') + "\r\nhidden");
+                TextFile file;
+                file.openRead(files, "long.txt", encoding);
+                std::string first = encoding == TextEncoding::Cp437 ? "\xC3\xA4" : "\x84";
+                EXPECT_EQ(file.readLine(78), (first + std::string(length - 1, 'x')).substr(0, 78));
+                EXPECT_EQ(file.readLine(78), "next");
+                EXPECT_TRUE(file.endOfFile());
+            }
+        }
+    }
+}
+
 TEST_F(FilesFixture, LineEnds) {
     struct Case {
         std::string bytes;

@@ -125,6 +125,13 @@ TEST_F(ConsoleFixture, CtrlBreakEndsWhileTheStopIsOnAndReadsAsThreeWhenOff) {
     EXPECT_EQ(other.readKey(), 3);
 }
 
+TEST_F(ConsoleFixture, AScanCodeOfThreeIsAKeyAndNoBreak) {
+    // Ctrl+@ is the extended key 0, 3; a 0, 0 pair leaves the next 3 a real Ctrl+C.
+    backend.press(std::string_view("\0\x03\0\0x", 5)).ctrlBreak();
+    for (int expected : {0, 3, 0, 0, int{'x'}}) EXPECT_EQ(con.readKey(), expected);
+    EXPECT_THROW(con.readKey(), BreakStop);
+}
+
 TEST_F(ConsoleFixture, WaitForKeyMovesTheScriptedClockAndPresents) {
     con.clrScr();
     backend.pause(1500).press("k");

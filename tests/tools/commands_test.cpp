@@ -2,53 +2,21 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "support/scripted_platform.h"
+#include "tool_run.h"
 #include "tools/source_format.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::TempDir;
-
-struct ToolRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-ToolRun tool(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int code = tools::runTool(args, out, err);
-    return {code, out.str(), err.str()};
-}
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Every file under a folder with its bytes, by relative path.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        std::string name = fs::relative(entry.path(), root).generic_string();
-        files[name] = entry.is_regular_file() ? slurp(entry.path()) : "<folder>";
-    }
-    return files;
-}
-
-std::string sourceOf(int games) {
-    std::string source(tools::sourceHeader);
-    for (int g = 1; g <= games; ++g) source += "\n= Peli " + std::to_string(g) + "\nVinkki " + std::to_string(g) + "\n";
-    return source;
-}
+using tool_run::snapshot;
+using tool_run::sourceOf;
+using tool_run::tool;
+using tool_run::ToolRun;
 
 TEST(DataTool, BuildNamesTipFilesAsTheBrowserDoes) {
     TempDir dir;
@@ -96,6 +64,14 @@ TEST(DataTool, ASourceFaultStopsTheBuildAndLeavesTheDatabaseAlone) {
     ToolRun fresh = tool({"build", (dir.path() / "bad.txt").string(), (dir.path() / "new").string()});
     EXPECT_EQ(fresh.code, 1);
     EXPECT_FALSE(fs::exists(dir.path() / "new"));
+
+    // A source without games would put an empty database in place of a working one.
+    dir.writeFile("empty.txt", std::string(tools::sourceHeader));
+    ToolRun empty = tool({"build", (dir.path() / "empty.txt").string(), db});
+    EXPECT_EQ(empty.code, 1);
+    EXPECT_NE(empty.err.find("empty.txt: fault: the source holds no games"), std::string::npos) << empty.err;
+    before["empty.txt"] = std::string(tools::sourceHeader);
+    EXPECT_EQ(snapshot(dir.path()), before);
 }
 
 TEST(DataTool, BuildReplacesOnlyADataFolderOfDatabaseFiles) {
@@ -144,7 +120,32 @@ TEST(DataTool, CheckAndDumpReportFaultsByFileAndPosition) {
     ToolRun dump = tool({"dump", db, (dir.path() / "back.txt").string()});
     EXPECT_EQ(dump.code, 1);
     EXPECT_FALSE(dir.exists("back.txt"));
-    EXPECT_EQ(tool({"check", (dir.path() / "nothing").string()}).code, 1);
+}
+
+TEST(DataTool, AFolderThatIsNotThereIsACommandLineFault) {
+    TempDir dir;
+    dir.writeFile("plain", "x");
+    dir.writeFile("nodata/other.txt", "x");
+    dir.writeFile("filedata/data", "x");
+    // Paths as the system writes them: nodata\data on Windows.
+    const std::string inData = (fs::path("x") / "data").make_preferred().string().substr(1);
+    const std::pair<const char*, std::string> cases[] = {
+        {"nothing", "nothing: no such folder"},
+        {"plain", "plain: is a file, not a folder"},
+        {"nodata", "nodata" + inData + ": no such folder"},
+        {"filedata", "filedata" + inData + ": is a file, not a folder"},
+    };
+    for (const auto& [folder, message] : cases) {
+        for (const char* command : {"check", "dump"}) {
+            SCOPED_TRACE(std::string(command) + " " + folder);
+            std::vector<std::string> args{command, (dir.path() / folder).string()};
+            if (args[0] == "dump") args.push_back((dir.path() / "back.txt").string());
+            ToolRun run = tool(args);
+            EXPECT_EQ(run.code, 2);
+            EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        }
+    }
+    EXPECT_FALSE(dir.exists("back.txt"));
 }
 
 TEST(DataTool, TextBecomesCodePage437WithCrLf) {

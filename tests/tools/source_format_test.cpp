@@ -85,6 +85,8 @@ TEST(SourceFormat, FaultsNameTheirLineAndColumn) {
         {"= A\n\n\n= B\nx\n", "s.txt:1", "no tip lines"},
         {"= A\nx\n= B\n", "s.txt:3", "no tip lines"},
         {manyGames, "s.txt:1001", "more than 500 games"},
+        {"", "s.txt", "holds no games"},
+        {"# comments only\r\n\r\n#\n", "s.txt", "holds no games"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source.substr(0, 40));
