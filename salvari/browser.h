@@ -24,6 +24,9 @@ constexpr int maxTipLines = 400;
 constexpr int tipLineWidth = 78;
 constexpr int tipRecordSize = 256;
 constexpr int indexRecordSize = 2 + (maxGames + 1) * 41;  // 20543
+// The scratch files that values pass through, written and read back.
+constexpr std::string_view scratchFile = "salvari.tmp";
+constexpr std::string_view searchScratchFile = "salvari2.tmp";
 
 struct Browser {
     explicit Browser(console::Platform& platform)

@@ -222,7 +222,7 @@ void Browser::runGameList() {
 }
 
 void Browser::endProgram() {
-    for (std::string_view scratch : {"salvari.tmp", "salvari2.tmp"})
+    for (std::string_view scratch : {scratchFile, searchScratchFile})
         if (files.existenceTest(scratch) == 0) files.deleteFile(scratch);
     console.textMode(3);
     winX = 2;

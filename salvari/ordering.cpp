@@ -11,7 +11,6 @@ namespace salvari {
 
 namespace {
 
-constexpr std::string_view scratchName = "salvari.tmp";
 // What an empty line reads back as: its line end.
 constexpr std::uint8_t emptyLineCode = 13;
 
@@ -32,7 +31,7 @@ std::vector<std::int16_t> alphabeticalOrder(std::span<const std::uint8_t> firstC
 
 void Browser::buildAlphaOrder() {
     console::TextFile scratch;
-    scratch.create(files, scratchName);
+    scratch.create(files, scratchFile);
     for (int game = 1; game <= maxGames; ++game) {
         scratch.write(gameNames[game].view());
         scratch.writeLine();
@@ -41,7 +40,7 @@ void Browser::buildAlphaOrder() {
 
     std::array<std::uint8_t, maxGames> first{};
     std::size_t lines = 0;
-    scratch.openRead(files, scratchName);
+    scratch.openRead(files, scratchFile);
     while (lines < first.size() && !scratch.endOfFile()) {
         first[lines++] = scratch.readChar();
         scratch.readLine(0);
@@ -56,13 +55,13 @@ void Browser::buildAlphaOrder() {
 void Browser::buildTipFileName() {
     const int game = orderMode == 1 ? gameAtPosition(currentGame) : currentGame;
     console::TextFile scratch;
-    scratch.create(files, scratchName);
+    scratch.create(files, scratchFile);
     scratch.write("peli");
     scratch.writeNumber(game);
     scratch.write(".vkt");
     scratch.close();
     // Read back, the name is cut to ten characters: "peli123.vk" from game 100 on.
-    scratch.openRead(files, scratchName);
+    scratch.openRead(files, scratchFile);
     scratch.readLine(currentTipFileName());
     scratch.close();
 }

@@ -1,7 +1,6 @@
 // Saving a game's tips to a text file in the working directory, behind the key "s" in the
 // viewer: the export file's name from the game's name, the header it shares with the
 // printout, and the notice that names the file.
-#include <charconv>
 #include <string>
 
 #include "browser.h"
@@ -14,7 +13,6 @@ using console::cp437;
 
 namespace {
 
-constexpr std::string_view scratchName = "salvari.tmp";
 constexpr std::size_t labelWidth = 15;
 
 std::string labelled(std::string_view label, std::string_view text) {
@@ -23,18 +21,12 @@ std::string labelled(std::string_view label, std::string_view text) {
     return line.append(text);
 }
 
-void appendNumber(std::string& out, int number) {
-    char digits[12];
-    auto result = std::to_chars(digits, digits + sizeof digits, number);
-    out.append(digits, result.ptr);
-}
-
 // "[day.month.year]  [hour:minute:second]"
 std::string dateAndTime(const console::DateTime& when) {
     std::string out = "[";
     const int parts[] = {when.day, when.month, when.year, when.hour, when.minute, when.second};
     for (int i = 0; i < 6; ++i) {
-        appendNumber(out, parts[i]);
+        out += std::to_string(parts[i]);
         out += i == 2 ? "]  [" : i == 5 ? "]" : i < 2 ? "." : ":";
     }
     return out;
@@ -67,10 +59,10 @@ void Browser::saveTips() {
     const int game = gameAtPosition(currentGame);
     const std::string_view name = nameOfGame(game);
     console::TextFile scratch;
-    scratch.create(files, scratchName);
+    scratch.create(files, scratchFile);
     scratch.write(name);
     scratch.close();
-    scratch.openRead(files, scratchName);
+    scratch.openRead(files, scratchFile);
     std::string readBack;
     while (readBack.size() < 8 && !scratch.endOfFile()) readBack += static_cast<char>(scratch.readChar());
     scratch.close();

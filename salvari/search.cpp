@@ -82,10 +82,10 @@ void Browser::runSearch() {
 
     // Read back, the text ends before a typed Ctrl+Z, which then matches no name.
     console::TextFile scratch;
-    scratch.create(files, "salvari2.tmp");
+    scratch.create(files, searchScratchFile);
     scratch.write(held);
     scratch.close();
-    scratch.openRead(files, "salvari2.tmp");
+    scratch.openRead(files, searchScratchFile);
     scratch.readLine(searchText);
     scratch.close();
 
@@ -111,13 +111,13 @@ void Browser::runSearch() {
 void Browser::matchNames() {
     searchFound = false;
     console::TextFile scratch;
-    scratch.create(files, "salvari.tmp");
+    scratch.create(files, scratchFile);
     for (int g = 1; g <= gameCount; ++g) {
         scratch.write(gameNames[g].view());
         scratch.writeLine();
     }
     scratch.close();
-    scratch.openRead(files, "salvari.tmp");
+    scratch.openRead(files, scratchFile);
     matchCount = 1;
     for (int g = 1; g <= gameCount; ++g) {
         const std::string name = scratch.readLine(ShortString<40>::capacity);
