@@ -128,9 +128,8 @@ std::optional<std::uint32_t> replaceableFile(const std::filesystem::path& path, 
 FileHandle createTemporaryBeside(const std::filesystem::path& target, std::optional<std::uint32_t> permissions,
                                  std::filesystem::path& created, std::string_view dosName, const Place& where) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string name = ".";  // appended, not "." + ...: g++ 12 -O3 warns falsely there
-        name.append(target.filename().string()).append(".").append(std::to_string(::getpid()));
-        name.append("-").append(std::to_string(attempt)).append(".tmp");
+        std::string name = "." + target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                           std::to_string(attempt) + ".tmp";
         std::filesystem::path candidate = target.parent_path() / name;
         int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {

@@ -28,10 +28,7 @@ std::string dashes(int count) { return std::string(static_cast<std::size_t>(std:
 
 // The game's name in a frame's top edge, a blank either side.
 std::string framedTitle(std::string_view name) {
-    std::string title = " ";  // appended, not " " + ...: g++ 12 -O3 warns falsely there
-    title += name;
-    title += ' ';
-    return title;
+    return " " + std::string(name) + " ";
 }
 
 }  // namespace

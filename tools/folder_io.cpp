@@ -66,13 +66,8 @@ bool exchange(const fs::path& a, const fs::path& b) {
 }
 
 fs::path uniqueBeside(const fs::path& target, std::string_view purpose) {
-    std::string name = ".";  // appended, not "." + ...: g++ 12 -O3 warns falsely there
-    name += target.filename().string();
-    name += '.';
-    name += purpose;
-    name += '-';
-    name += std::to_string(getpid());
-    return target.parent_path() / name;
+    return target.parent_path() /
+           ("." + target.filename().string() + "." + std::string(purpose) + "-" + std::to_string(getpid()));
 }
 
 // A folder that is not there is a wrong command line or a failing disk, not a fault of a

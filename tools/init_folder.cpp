@@ -170,9 +170,7 @@ int initFolder(const fs::path& executable, const fs::path& folder, std::ostream&
         return 2;
     }
 
-    std::string cd = "cd ";  // appended, not "cd " + ...: g++ 12 -O3 warns falsely there
-    cd += shellQuoted(target.string());
-    cd += " && ";
+    const std::string cd = "cd " + shellQuoted(target.string()) + " && ";
     out << "The sample database is in " << target.string() << ". Start the browser and the manual reader there:\n"
         << "  " << cd << commandFor(executable, "salvari") << '\n'
         << "  " << cd << commandFor(executable, "revoza") << '\n';

@@ -167,9 +167,7 @@ ParsedSource parseSource(std::string_view text, std::string_view fileName) {
 std::string formatSource(const Database& database) {
     std::string out(sourceHeader);
     for (const Game& game : database.games) {
-        out += "\n= ";  // appended piece by piece: "x" + std::string makes g++ 12 -O3 warn falsely
-        out += console::cp437ToUtf8(game.name);
-        out += '\n';
+        out += "\n= " + console::cp437ToUtf8(game.name) + "\n";
         for (std::size_t i = 0; i < game.tipLines.size(); ++i) {
             const std::string& line = game.tipLines[i];
             bool escape = line.empty() ? i + 1 == game.tipLines.size() : line[0] == '=' || line[0] == '\\';

@@ -39,9 +39,7 @@ std::string horizontalMove(int from, int to) {
     auto consider = [&](std::string candidate) {
         if (candidate.size() < best.size()) best = std::move(candidate);
     };
-    std::string fromMargin = "\r";  // appended, not "\r" + ...: g++ 12 -O3 warns falsely there
-    if (to > 1) fromMargin += relativeMove(to - 1, 'C');
-    consider(std::move(fromMargin));
+    consider("\r" + (to > 1 ? relativeMove(to - 1, 'C') : std::string()));
     if (from > 0 && to > from) consider(relativeMove(to - from, 'C'));
     if (from > 0 && to < from) {
         consider(relativeMove(from - to, 'D'));

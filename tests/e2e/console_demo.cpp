@@ -17,8 +17,7 @@ int main() {
         for (int count = 1;; ++count) {
             std::uint8_t key = screen.readKey();
             std::string bytes = std::to_string(key);
-            // appended: "x" + std::string makes g++ 12 -O3 warn falsely
-            if (key == 0) bytes.append(" ").append(std::to_string(screen.readKey()));
+            if (key == 0) bytes += " " + std::to_string(screen.readKey());
             e2e::showKey(screen, count, bytes);
             switch (key) {
             case 'q':

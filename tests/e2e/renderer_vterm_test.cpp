@@ -41,7 +41,6 @@ public:
     // "" when every cell shows the grid's cell, else the first cells that differ.
     std::string differences(const ScreenGrid& grid) const {
         std::string found;
-        // Appended piece by piece: "(" + std::to_string(...) trips a false -Wrestrict in g++ 12 at -O3.
         auto note = [&found](int x, int y) {
             if (found.size() >= 200) return;
             found += '(';

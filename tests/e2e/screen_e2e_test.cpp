@@ -61,7 +61,6 @@ std::string wrongBackgrounds(const e2e::TerminalRun& run, const console::ScreenG
         for (int x = 1; x <= 80; ++x)
             if (run.cell(x, y).background != terminalColour(console::backgroundOf(expected.at(x, y).attr)) &&
                 wrong.size() < 120) {
-                // Piece by piece: "(" + std::to_string(...) trips a false -Wrestrict in g++ 12 at -O3.
                 wrong += '(';
                 wrong += std::to_string(x);
                 wrong += ',';

@@ -143,9 +143,8 @@ TEST(GameList, MovementKeysAreClampedOnTheNextPass) {
         p.backend.press(c.keys);
         EXPECT_EQ(runBrowser(p), 0);
         EXPECT_EQ(nameOnRow(p, 14), padded("Game" + std::to_string(c.position), 16));
-        // appended: "x" + std::string makes g++ 12 -O3 warn falsely
         EXPECT_EQ(shownText(p, 60, 60 + 6, 9).substr(0, 2 + std::to_string(c.position).size()),
-                  std::string(" ").append(std::to_string(c.position)).append("/"));
+                  " " + std::to_string(c.position) + "/");
     }
 }
 

@@ -106,8 +106,7 @@ TEST(Help, ClosingKeyIsDiscardedButAnExtendedKeyActsInTheCaller) {
     {
         SCOPED_TRACE("Esc in the games window");
         ViewerRig rig(Size::FullWidth);
-        // appended: "x" + std::string makes g++ 12 -O3 warn falsely
-        EXPECT_EQ(rig.run(std::string("h").append(keys::esc)), 255);
+        EXPECT_EQ(rig.run("h" + std::string(keys::esc)), 255);
         EXPECT_EQ(rig.text(10, 13, 9), "┌[■]");
     }
     {

@@ -51,8 +51,7 @@ TEST(PrintTips, FailuresEndTheProgramWithTheirReport) {
         int code;
         const char* says;
     };
-    // appended: "x" + std::string makes g++ 12 -O3 warn falsely
-    const std::string failing = std::string("|").append((bin.path() / "huono").string());
+    const std::string failing = "|" + (bin.path() / "huono").string();
     const Case cases[] = {
         {"a missing device", "/dev/salvari-ei-tulostinta", 152, "/dev/salvari-ei-tulostinta"},
         {"a missing folder", "/salvari-ei-kansiota/lpt1.prn", 152, "lpt1.prn"},
@@ -76,8 +75,7 @@ TEST(PrintTips, FailuresEndTheProgramWithTheirReport) {
         SCOPED_TRACE("a command that stops reading");
         PrintRig rig;
         const fs::path closed = rig.printouts.path() / "suljettu";
-        // appended: "x" + std::string makes g++ 12 -O3 warn falsely
-        rig.usePrinter(std::string("|").append((bin.path() / "kuuro").string()).append(" ").append(closed.string()));
+        rig.usePrinter("|" + (bin.path() / "kuuro").string() + " " + closed.string());
         rig.clock.hook = [&] {
             if (!rig.browser->inViewer || rig.browser->lastKey != '\r') return false;
             for (int i = 0; i < 500 && !fs::exists(closed); ++i) ::usleep(10000);

@@ -235,8 +235,7 @@ TEST(Search, PickerKeysMoveWithinTheMatchesAndOthersOnlyRepaint) {
         auto rig = rigWith(doomFamily);
         EXPECT_EQ(rig->run("edoom\r" + c.keys), breakExit);
         EXPECT_EQ(rig->browser->pickCursor, c.cursor);
-        // appended: "x" + std::string makes g++ 12 -O3 warn falsely
-        EXPECT_EQ(pickerCounter(*rig), std::string(" ").append(std::to_string(c.cursor)).append("/3 "));
+        EXPECT_EQ(pickerCounter(*rig), " " + std::to_string(c.cursor) + "/3 ");
         EXPECT_EQ(rig->text(11, 71, 12), pickerRow(c.above));
         EXPECT_EQ(rig->text(11, 71, 13), pickerRow(c.middle));
         EXPECT_EQ(rig->text(11, 71, 14), pickerRow(c.below));
@@ -267,8 +266,7 @@ TEST(Search, FinnishLettersMatchOnlyAsTyped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         auto rig = rigWith(names);
-        // appended: "x" + std::string makes g++ 12 -O3 warn falsely
-        EXPECT_EQ(rig->run(std::string("e").append(cp(c.typed)).append("\r")), breakExit);
+        EXPECT_EQ(rig->run("e" + std::string(cp(c.typed)) + "\r"), breakExit);
         EXPECT_EQ(matches(*rig->browser), c.games);
         EXPECT_EQ(showsNotice(*rig), c.games.empty());
     }

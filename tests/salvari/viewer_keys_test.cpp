@@ -62,8 +62,7 @@ TEST(ViewerKeys, MovesAreClampedToTheText) {
         EXPECT_EQ(rig.run(std::string(keys::enter) + c.keys), breakExit);
         EXPECT_EQ(rig.browser->viewTop, c.top);
         const View view = fullWidthView(rig);
-        // appended: "x" + std::string makes g++ 12 -O3 warn falsely
-        EXPECT_EQ(view.counter, std::string(" ").append(std::to_string(c.top)).append("/20"));
+        EXPECT_EQ(view.counter, " " + std::to_string(c.top) + "/20");
         EXPECT_EQ(view.line, ("rivi " + std::to_string(c.top) + "  ").substr(0, 7));
         EXPECT_EQ(rig.text(22, 22, 24), "┬");  // the viewer's footer: still in the viewer
     }

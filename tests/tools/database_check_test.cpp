@@ -28,8 +28,7 @@ TEST(TipFileName, FromGame100OnTheExtensionHasTwoLetters) {
 
 TEST(Records, IndexAndTipFilesHaveTheBrowsersLayout) {
     Database database;
-    // appended: "x" + std::string makes g++ 12 -O3 warn falsely
-    for (int g = 1; g <= 300; ++g) database.games.push_back({std::string("G").append(std::to_string(g)), {"x"}});
+    for (int g = 1; g <= 300; ++g) database.games.push_back({"G" + std::to_string(g), {"x"}});
     std::string index = tools::encodeIndex(database);
     ASSERT_EQ(index.size(), 20543u);
     EXPECT_EQ(index[0], '\x2C');  // 300 = 0x012C, little-endian
