@@ -1,6 +1,5 @@
 #include "console/dos_files.h"
 
-#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -372,16 +371,7 @@ TEST(DosFiles, RunTimeErrorReport) {
 
 TEST_F(FilesFixture, TimeStampIsLocalTimeInTwoSecondSteps) {
     dir.writeFile("data/peli1.vkt", std::string(256, ' '));
-    std::tm local{};
-    local.tm_year = 2024 - 1900;
-    local.tm_mon = 2;
-    local.tm_mday = 5;
-    local.tm_hour = 14;
-    local.tm_min = 7;
-    local.tm_sec = 33;
-    local.tm_isdst = -1;
-    auto when = std::chrono::system_clock::from_time_t(std::mktime(&local));
-    std::filesystem::last_write_time(dir.path() / "data" / "peli1.vkt", std::chrono::file_clock::from_sys(when));
+    testing_support::setModificationTime(dir.path() / "data" / "peli1.vkt", {2024, 3, 5, 14, 7, 33, 0});
     RecordFile file;
     file.open(files, "data\\PELI1.VKT", 256);
     DateTime stamp = file.timeStamp();

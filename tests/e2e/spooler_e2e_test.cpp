@@ -1,8 +1,5 @@
 // The built salvari printing from its viewer with LPT1 unset, on a pseudo-terminal: each
 // printout goes through lp to a private CUPS scheduler as one job, byte for byte.
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -33,16 +30,7 @@ void writeDatabase(const TempDir& dir) {
     FixtureDatabase db(dir);
     db.writeIndex({"Kääpiö", "Elite"});
     db.writeTipFile(1, tipLines);
-    std::tm stamp{};
-    stamp.tm_year = 97;
-    stamp.tm_mon = 2;
-    stamp.tm_mday = 5;
-    stamp.tm_hour = 14;
-    stamp.tm_min = 7;
-    stamp.tm_sec = 2;
-    stamp.tm_isdst = -1;
-    const timespec times[2] = {{std::mktime(&stamp), 0}, {std::mktime(&stamp), 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, (dir.path() / "data/peli1.vkt").c_str(), times, 0), 0);
+    testing_support::setModificationTime(dir.path() / "data/peli1.vkt", {1997, 3, 5, 14, 7, 2, 0});
 }
 
 // The printout of that game at each second from `from` to `to`: the header (its first line

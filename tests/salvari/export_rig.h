@@ -6,7 +6,6 @@
 #pragma once
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -30,38 +29,11 @@ inline constexpr console::DateTime savedAt{1998, 4, 1, 9, 0, 5, 0};
 inline constexpr console::DateTime stampedAt{1997, 3, 5, 14, 7, 2, 0};
 inline constexpr int breakExit = 255;
 
-// Gives a file the local modification time `when`.
-inline void stamp(const std::filesystem::path& file, const console::DateTime& when) {
-    std::tm local{};
-    local.tm_year = when.year - 1900;
-    local.tm_mon = when.month - 1;
-    local.tm_mday = when.day;
-    local.tm_hour = when.hour;
-    local.tm_min = when.minute;
-    local.tm_sec = when.second;
-    local.tm_isdst = -1;
-    auto at = std::chrono::system_clock::from_time_t(std::mktime(&local));
-    std::error_code error;
-    std::filesystem::last_write_time(file, std::chrono::file_clock::from_sys(at), error);
-    ASSERT_FALSE(error) << file << ": " << error.message();
-}
-
 // Lines, each ended by CR LF: the bytes of an exported file or a printout.
 inline std::string crlfLines(const std::vector<std::string>& utf8Lines) {
     std::string out;
     for (const std::string& line : utf8Lines) out += testing_support::cp(line) + "\r\n";
     return out;
-}
-
-// The entries of a folder, sorted.
-inline std::vector<std::string> entriesOf(const std::filesystem::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        std::u8string name = entry.path().filename().u8string();
-        names.emplace_back(name.begin(), name.end());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // The start of the run-time error report of a failure number.
@@ -107,7 +79,7 @@ struct ExportRig {
     // Game `game`'s tip file, stamped at stampedAt.
     void writeTips(int game, const std::vector<std::string>& lines) {
         db.writeTipFile(game, lines);
-        stamp(sp.dir.path() / "data" / testing_support::tipFileName(game), stampedAt);
+        testing_support::setModificationTime(sp.dir.path() / "data" / testing_support::tipFileName(game), stampedAt);
     }
 
     // The whole program with these key bytes, then Ctrl+Break; the exit code.
@@ -146,12 +118,12 @@ protected:
     }
 
     void expectFailure(int code) {
-        const auto before = entriesOf(rig.sp.dir.path());
+        const auto before = rig.sp.dir.entries();
         EXPECT_EQ(rig.run(std::string(console::keys::enter) + "s" + "x"), code);
         EXPECT_TRUE(rig.sp.out.starts_with(export_test::reportOf(code))) << rig.sp.out;
         EXPECT_NE(rig.sp.err.find("Doom.txt"), std::string::npos) << rig.sp.err;
         EXPECT_TRUE(rig.sp.backend.finished);
-        EXPECT_EQ(entriesOf(rig.sp.dir.path()), before);
+        EXPECT_EQ(rig.sp.dir.entries(), before);
     }
 };
 

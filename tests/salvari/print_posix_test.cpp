@@ -10,6 +10,7 @@
 
 #include "console/scripted_backend.h"
 #include "export_rig.h"
+#include "support/scoped_env.h"
 #include "viewer_rig.h"
 
 namespace {
@@ -28,16 +29,17 @@ TEST(PrintTips, ACommandOnPathGetsOneJobPerPrint) {
     testing_support::TempDir bin;
     bin.writeFile("kirjoitin", "#!/bin/sh\nn=$(ls \"$1\" | wc -l)\ncat > \"$1/tyo$n\"\n");
     ::chmod((bin.path() / "kirjoitin").c_str(), 0755);
-    const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    ::setenv("PATH", (bin.path().string() + ":" + oldPath).c_str(), 1);
     PrintRig rig;
     rig.usePrinter("|kirjoitin '" + rig.printouts.path().string() + "'");
-    EXPECT_EQ(rig.run(open + "t" + "\r" + "t" + " "), breakExit);
-    ::setenv("PATH", oldPath.c_str(), 1);
+    {
+        const std::string oldPath = testing_support::environmentValue("PATH").value_or("/usr/bin:/bin");
+        testing_support::ScopedEnv path("PATH", bin.path().string() + ":" + oldPath);
+        EXPECT_EQ(rig.run(open + "t" + "\r" + "t" + " "), breakExit);
+    }
     const std::string one = printout({"DOOM II", "───────", "IDDQD  kuolemattomuus"});
     EXPECT_EQ(rig.printouts.readFile("tyo0"), one);
     EXPECT_EQ(rig.printouts.readFile("tyo1"), one);
-    EXPECT_EQ(export_test::entriesOf(rig.printouts.path()), (std::vector<std::string>{"tyo0", "tyo1"}));
+    EXPECT_EQ(rig.printouts.entries(), (std::vector<std::string>{"tyo0", "tyo1"}));
 }
 
 TEST(PrintTips, FailuresEndTheProgramWithTheirReport) {

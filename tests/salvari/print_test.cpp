@@ -132,7 +132,7 @@ TEST(PrintTips, HeaderIsSentBeforeTheTipLinesAreRead) {
     rig.clock.hook = [&] {
         if (!rig.browser->inViewer) return false;
         fs::resize_file(tipFile, 256 + 5);
-        export_test::stamp(tipFile, export_test::stampedAt);
+        testing_support::setModificationTime(tipFile, export_test::stampedAt);
         return true;
     };
     rig.sp.backend.press(open).pause(10);

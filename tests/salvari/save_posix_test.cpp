@@ -18,7 +18,6 @@ namespace {
 
 namespace keys = console::keys;
 namespace fs = std::filesystem;
-using export_test::entriesOf;
 using export_test::ExportRig;
 using export_test::SaveFailure;
 
@@ -51,7 +50,7 @@ TEST_F(SaveFailure, UnwritableFolder) {
     ::chmod((dir / "salvari.tmp").c_str(), 0666);
     ::chmod((dir / "Doom.txt").c_str(), 0666);
     ::chmod(dir.c_str(), 0555);
-    const auto before = entriesOf(dir);
+    const auto before = rig.sp.dir.entries();
     int code = 0;
     if (::geteuid() != 0) {
         code = rig.run(std::string(keys::enter) + "s" + "x");
@@ -68,7 +67,7 @@ TEST_F(SaveFailure, UnwritableFolder) {
         code = WEXITSTATUS(status);
     }
     EXPECT_EQ(code, 5);
-    EXPECT_EQ(entriesOf(dir), before);
+    EXPECT_EQ(rig.sp.dir.entries(), before);
     EXPECT_EQ(rig.sp.dir.readFile("Doom.txt"), earlier);
 }
 

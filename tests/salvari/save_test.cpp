@@ -14,7 +14,6 @@ namespace keys = console::keys;
 namespace fs = std::filesystem;
 using export_test::breakExit;
 using export_test::crlfLines;
-using export_test::entriesOf;
 using export_test::ExportRig;
 using export_test::SaveFailure;
 using testing_support::cp;
@@ -111,7 +110,7 @@ TEST(SaveTips, WritesTheHeaderAndEveryTipLine) {
         EXPECT_EQ(rig.run(std::string(keys::down) + std::string(keys::enter) + "s" + "x"), breakExit);
         EXPECT_EQ(rig.sp.dir.readFile(c.file), crlfLines(c.expected));
         EXPECT_EQ(rig.sp.dir.readFile("salvari.tmp"), cp(c.name));
-        EXPECT_EQ(entriesOf(rig.sp.dir.path()), export_test::sortedNames({c.file, "asetus.cfg", "data", "salvari.tmp"}));
+        EXPECT_EQ(rig.sp.dir.entries(), export_test::sortedNames({c.file, "asetus.cfg", "data", "salvari.tmp"}));
     }
 }
 
@@ -147,7 +146,7 @@ TEST(SaveAndPrint, TakeTheGamePickedFromTheSearchInAlphabeticalOrder) {
     EXPECT_EQ(rig.run("edo\r\rs t\r"), breakExit);
     EXPECT_EQ(rig.sp.dir.readFile("Doom.txt"),
               crlfLines({credit, "", updated, saved, "Nimi:          Doom II", "DOOM II", "-------", "", "IDDQD"}));
-    EXPECT_EQ(export_test::entriesOf(rig.sp.dir.path()),
+    EXPECT_EQ(rig.sp.dir.entries(),
               export_test::sortedNames({"Doom.txt", "asetus.cfg", "data", "salvari.tmp", "salvari2.tmp"}));
     EXPECT_EQ(rig.printed(), crlfLines({credit, "", updated, "Tulostettu:    [1.4.1998]  [9:0:5]",
                                         "Nimi:          Doom II", "", "DOOM II", "-------", "IDDQD"}));
@@ -171,7 +170,7 @@ TEST(SaveTips, NamesOnDiskStayInTheWorkingDirectory) {
         rig.writeTips(1, {"vinkki"});
         rig.run(std::string(keys::enter) + "s" + "x");
         EXPECT_TRUE(fs::is_regular_file(rig.sp.dir.at(c.onDisk)));
-        EXPECT_EQ(entriesOf(rig.sp.dir.path()),
+        EXPECT_EQ(rig.sp.dir.entries(),
                   export_test::sortedNames({c.onDisk, "asetus.cfg", "data", "salvari.tmp"}));
     }
 }
@@ -183,7 +182,7 @@ TEST(SaveTips, ReplacesAnEarlierFileOfAnyCase) {
     rig.run(std::string(keys::enter) + "s" + "x" + "s" + "x");
     EXPECT_EQ(rig.sp.dir.readFile("DOOM.TXT"),
               crlfLines({credit, "", updated, saved, "Nimi:          Doom II", "IDDQD", "", ""}));
-    EXPECT_EQ(entriesOf(rig.sp.dir.path()), export_test::sortedNames({"DOOM.TXT", "asetus.cfg", "data", "salvari.tmp"}));
+    EXPECT_EQ(rig.sp.dir.entries(), export_test::sortedNames({"DOOM.TXT", "asetus.cfg", "data", "salvari.tmp"}));
 }
 
 TEST(SaveTips, NoticeNamesTheFile) {

@@ -12,7 +12,6 @@
 namespace {
 
 namespace keys = console::keys;
-using export_test::entriesOf;
 using export_test::ExportRig;
 
 // The bytes of a file read the way no device name can divert (std::ifstream would open the
@@ -46,7 +45,7 @@ TEST(SaveTips, AGameNamedLikeADeviceSavesToAFile) {
         const std::string bytes = readPlainFile(rig.sp.dir.path() / c.file);
         EXPECT_TRUE(bytes.starts_with("Salvari v0.210")) << bytes;
         EXPECT_NE(bytes.find("\r\nvinkki\r\n"), std::string::npos) << bytes;
-        EXPECT_EQ(entriesOf(rig.sp.dir.path()), export_test::sortedNames({c.file, "asetus.cfg", "data", "salvari.tmp"}));
+        EXPECT_EQ(rig.sp.dir.entries(), export_test::sortedNames({c.file, "asetus.cfg", "data", "salvari.tmp"}));
         // The temporary folder's removal would take the name for the device.
         rig.sp.files.deleteFile(c.file);
     }

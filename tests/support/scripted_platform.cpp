@@ -1,6 +1,8 @@
 #include "support/scripted_platform.h"
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -66,6 +68,19 @@ std::vector<std::string> TempDir::entries(std::string_view relativePath) const {
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+void setModificationTime(const std::filesystem::path& file, const console::DateTime& when) {
+    std::tm local{};
+    local.tm_year = when.year - 1900;
+    local.tm_mon = when.month - 1;
+    local.tm_mday = when.day;
+    local.tm_hour = when.hour;
+    local.tm_min = when.minute;
+    local.tm_sec = when.second;
+    local.tm_isdst = -1;
+    auto at = std::chrono::system_clock::from_time_t(std::mktime(&local));
+    std::filesystem::last_write_time(file, std::chrono::file_clock::from_sys(at));
 }
 
 void RecordingPrinter::write(std::string_view bytes, console::Place where) {

@@ -36,6 +36,9 @@ private:
     std::filesystem::path root;
 };
 
+// Gives a file the local modification time `when` (to the second).
+void setModificationTime(const std::filesystem::path& file, const console::DateTime& when);
+
 class RecordingPrinter final : public console::Printer {
 public:
     void write(std::string_view bytes, console::Place where) override;

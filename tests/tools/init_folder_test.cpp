@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scoped_env.h"
 #include "support/scripted_platform.h"
 #include "tools/commands.h"
 
@@ -65,13 +66,6 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
     }
     return entries;
 }
-
-// Sets PATH for one test and puts the old value back.
-struct PathSetting {
-    std::string old = std::getenv("PATH") ? std::getenv("PATH") : "";
-    explicit PathSetting(const std::string& value) { setenv("PATH", value.c_str(), 1); }
-    ~PathSetting() { setenv("PATH", old.c_str(), 1); }
-};
 
 void writeProgram(const TempDir& dir, const std::string& relativePath) {
     dir.writeFile(relativePath, "#!/bin/sh\n");
@@ -171,10 +165,10 @@ TEST(InitFolder, NamesAProgramBareOnlyWhenPathStartsThatSameFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        PathSetting path(c.path);
+        testing_support::ScopedEnv path("PATH", c.path);
         EXPECT_EQ(tools::commandFor(executable, "salvari"), c.expected);
     }
-    PathSetting path("/nonexistent");
+    testing_support::ScopedEnv path("PATH", "/nonexistent");
     EXPECT_EQ(tools::commandFor(fs::path("/opt/it's here/bin/salvari-data"), "revoza"), "'/opt/it'\\''s here/bin/revoza'");
 }
 
