@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/clock.h"
+#include "console/code_page.h"
 #include "console/platform.h"
 #include "console/short_string.h"
 
@@ -24,6 +25,8 @@ constexpr int maxTipLines = 400;
 constexpr int tipLineWidth = 78;
 constexpr int tipRecordSize = 256;
 constexpr int indexRecordSize = 2 + (maxGames + 1) * 41;  // 20543
+// The horizontal line of every frame.
+constexpr char dash = console::cp437("─").bytes[0];
 // The scratch files that values pass through, written and read back.
 constexpr std::string_view scratchFile = "salvari.tmp";
 constexpr std::string_view searchScratchFile = "salvari2.tmp";

@@ -10,7 +10,6 @@ namespace salvari {
 
 namespace {
 
-constexpr char horizontal = console::cp437("─").bytes[0];
 constexpr int boxWidth = 61;
 
 void writeClock(console::TextConsole& screen, const console::DateTime& time) {
@@ -27,7 +26,7 @@ void Browser::drawMessageBox() {
     console.textBackground(4);
     console.gotoXY(winX, winY);
     console.write(console::cp437("┌[■]"));
-    console.write(std::string(boxWidth - 5, horizontal));
+    console.write(std::string(boxWidth - 5, dash));
     console.write(console::cp437("┐"));
     const std::string side(console::cp437("│"));
     const std::string middle = side + std::string(boxWidth - 2, ' ') + side;
@@ -37,7 +36,7 @@ void Browser::drawMessageBox() {
     }
     console.gotoXY(winX, winY + 4);
     console.write(console::cp437("└"));
-    console.write(std::string(boxWidth - 2, horizontal));
+    console.write(std::string(boxWidth - 2, dash));
     console.write(console::cp437("┘"));
 }
 

@@ -10,7 +10,6 @@ namespace salvari {
 using console::cp437;
 
 void Browser::showHelp() {
-    constexpr char dash = cp437("─").bytes[0];
     const std::string side(cp437("│"));
     const std::string blankRow = side + std::string(72, ' ') + side;
     const std::string rows[] = {

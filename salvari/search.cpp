@@ -16,7 +16,6 @@ namespace {
 using console::colour::lightGrey;
 using console::colour::red;
 
-constexpr char dash = cp437("─").bytes[0];
 constexpr int maxSearchLength = 20;
 constexpr int interiorWidth = 59;
 constexpr std::uint8_t enterKey = 13;

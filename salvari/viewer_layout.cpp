@@ -19,7 +19,6 @@ using console::colour::blue;
 using console::colour::cyan;
 using console::colour::red;
 
-constexpr char dash = cp437("─").bytes[0];
 constexpr char shade = cp437("░").bytes[0];
 
 std::string text(std::string_view cp437Text) { return std::string(cp437Text); }
