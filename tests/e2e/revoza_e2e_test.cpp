@@ -23,11 +23,6 @@ e2e::RunOptions revozaIn(const TempDir& dir, std::vector<std::string> arguments 
             .environment = {{"COLORTERM", std::nullopt}}};
 }
 
-e2e::Colour terminalColour(int dos) {
-    constexpr int ansi[] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return e2e::indexed(ansi[dos & 7] + (dos & 8));
-}
-
 // The page the scripted console shows after the same keys.
 console::ScreenGrid scriptedPage(std::string_view keys) {
     revoza_test::ReaderRun run;
@@ -49,9 +44,9 @@ void expectSamePage(const e2e::TerminalRun& run, const console::ScreenGrid& expe
     for (auto [x, y] : {std::pair{1, 1}, {2, 1}, {40, 2}, {1, 3}, {80, 12}, {2, 4}, {30, 13}, {79, 22}, {60, 25}}) {
         SCOPED_TRACE(x * 100 + y);
         const console::Cell& cell = expected.at(x, y);
-        EXPECT_EQ(run.cell(x, y).background, terminalColour(console::backgroundOf(cell.attr)));
+        EXPECT_EQ(run.cell(x, y).background, e2e::terminalColour(console::backgroundOf(cell.attr)));
         if (cell.ch != ' ') {
-            EXPECT_EQ(run.cell(x, y).foreground, terminalColour(console::foregroundOf(cell.attr)));
+            EXPECT_EQ(run.cell(x, y).foreground, e2e::terminalColour(console::foregroundOf(cell.attr)));
         }
     }
 }

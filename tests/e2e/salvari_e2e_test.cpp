@@ -30,12 +30,6 @@ e2e::RunOptions salvariIn(const TempDir& dir) {
     return options;
 }
 
-// DOS colour numbers as the terminal's 16 colours.
-e2e::Colour terminalColour(int dos) {
-    constexpr int ansi[] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return e2e::indexed(ansi[dos & 7] + (dos & 8));
-}
-
 // The screen of the scripted console after the same keys, for comparison.
 console::ScreenGrid scriptedScreen(std::string_view keys) {
     ScriptedPlatform p;
@@ -68,10 +62,10 @@ void expectSameScreen(const e2e::TerminalRun& run, const console::ScreenGrid& ex
         // A blank shows no foreground, so the terminal need not be sent one.
         if (cell.ch != ' ') {
             EXPECT_EQ(e2e::describe(run.cell(x, y).foreground),
-                      e2e::describe(terminalColour(console::foregroundOf(cell.attr))));
+                      e2e::describe(e2e::terminalColour(console::foregroundOf(cell.attr))));
         }
         EXPECT_EQ(e2e::describe(run.cell(x, y).background),
-                  e2e::describe(terminalColour(console::backgroundOf(cell.attr))));
+                  e2e::describe(e2e::terminalColour(console::backgroundOf(cell.attr))));
     }
 }
 
@@ -87,7 +81,7 @@ TEST(SalvariEndToEnd, FromStartUpToTheFarewellBox) {
     EXPECT_TRUE(run.altScreen());
     EXPECT_FALSE(run.cursorVisible());
     expectSameScreen(run, scriptedScreen(""));
-    EXPECT_EQ(run.cell(30, 12).background, terminalColour(4));
+    EXPECT_EQ(run.cell(30, 12).background, e2e::terminalColour(4));
 
     run.send("\x1b[B\x1b[B");
     ASSERT_TRUE(run.waitForText(14, "2001"));
@@ -115,7 +109,7 @@ TEST(SalvariEndToEnd, FromStartUpToTheFarewellBox) {
     EXPECT_FALSE(run.altScreen());
     EXPECT_TRUE(run.cursorVisible());
     EXPECT_NE(run.rowText(1).find("Salvari v0.210"), std::string::npos);
-    EXPECT_EQ(run.cell(2, 1).background, terminalColour(3));
+    EXPECT_EQ(run.cell(2, 1).background, e2e::terminalColour(3));
     EXPECT_EQ(e2e::termiosDifference(run.termiosBefore(), run.termiosAfter()), "");
     EXPECT_FALSE(dir.exists("salvari.tmp"));
 }
@@ -139,7 +133,7 @@ TEST(SalvariEndToEnd, SearchingAFinnishNameAndReadingItsTips) {
     run.send("\r");
     ASSERT_TRUE(run.waitForText(11, "Ää*.*"));
     EXPECT_EQ(run.cell(28, 13).text + run.cell(29, 13).text + run.cell(30, 13).text + run.cell(31, 13).text, "Ääni");
-    EXPECT_EQ(run.cell(28, 13).background, terminalColour(7));
+    EXPECT_EQ(run.cell(28, 13).background, e2e::terminalColour(7));
     EXPECT_FALSE(run.cursorVisible());
     expectSameScreen(run, scriptedScreen("e" + typed + "\r"));
 

@@ -49,17 +49,12 @@ Expected scripted(std::string_view keys, bool toTheEnd = false) {
     return {p.console.screen(), p.backend.epilogue};
 }
 
-e2e::Colour terminalColour(int dos) {
-    constexpr int ansi[] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return e2e::indexed(ansi[dos & 7] + (dos & 8));
-}
-
 // "" when every cell shows the background of the expected screen, else the first that do not.
 std::string wrongBackgrounds(const e2e::TerminalRun& run, const console::ScreenGrid& expected) {
     std::string wrong;
     for (int y = 1; y <= 25; ++y)
         for (int x = 1; x <= 80; ++x)
-            if (run.cell(x, y).background != terminalColour(console::backgroundOf(expected.at(x, y).attr)) &&
+            if (run.cell(x, y).background != e2e::terminalColour(console::backgroundOf(expected.at(x, y).attr)) &&
                 wrong.size() < 120) {
                 wrong += '(';
                 wrong += std::to_string(x);
@@ -68,11 +63,6 @@ std::string wrongBackgrounds(const e2e::TerminalRun& run, const console::ScreenG
                 wrong += ") ";
             }
     return wrong;
-}
-
-std::string trimmed(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
 }
 
 struct Variant {
@@ -109,10 +99,12 @@ void runInScreen(const Variant& variant) {
     run.send("\x1b[B");
     ASSERT_TRUE(run.waitForText(14, "Vinkki 2 "));
     run.send("\x1b[B\x1b[6~");
-    ASSERT_TRUE(run.waitFor([&] { return trimmed(run.rowText(14)) == trimmed(viewer.screen.rowText(14)); }));
+    ASSERT_TRUE(run.waitFor([&] {
+        return e2e::withoutTrailingBlanks(run.rowText(14)) == e2e::withoutTrailingBlanks(viewer.screen.rowText(14));
+    }));
     for (int y = 6; y <= 23; ++y) {
         SCOPED_TRACE(y);
-        EXPECT_EQ(trimmed(run.rowText(y)), trimmed(viewer.screen.rowText(y)));
+        EXPECT_EQ(e2e::withoutTrailingBlanks(run.rowText(y)), e2e::withoutTrailingBlanks(viewer.screen.rowText(y)));
     }
     EXPECT_EQ(wrongBackgrounds(run, viewer.screen), "");
 
@@ -129,14 +121,16 @@ void runInScreen(const Variant& variant) {
     // The rows left behind start at the left margin, below the shell's line where the screen
     // from before came back, at the top of a clean screen where it did not.
     int first = variant.alternateScreen ? 2 : 1;
-    EXPECT_EQ(trimmed(run.rowText(1)), variant.alternateScreen ? "Aiempi rivi" : trimmed(end.epilogue[0]));
+    EXPECT_EQ(e2e::withoutTrailingBlanks(run.rowText(1)),
+              variant.alternateScreen ? "Aiempi rivi" : e2e::withoutTrailingBlanks(end.epilogue[0]));
     for (std::size_t i = 0; i < end.epilogue.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(trimmed(run.rowText(first + static_cast<int>(i))), trimmed(end.epilogue[i]));
+        EXPECT_EQ(e2e::withoutTrailingBlanks(run.rowText(first + static_cast<int>(i))),
+                  e2e::withoutTrailingBlanks(end.epilogue[i]));
     }
     for (int y = first + static_cast<int>(end.epilogue.size()); y <= 25; ++y) {
         SCOPED_TRACE(y);
-        EXPECT_EQ(trimmed(run.rowText(y)), "");
+        EXPECT_EQ(e2e::withoutTrailingBlanks(run.rowText(y)), "");
     }
 }
 

@@ -32,16 +32,6 @@ void writeDatabase(const TempDir& dir) {
     db.writeTipFile(1, lines);
 }
 
-e2e::Colour terminalColour(int dos) {
-    constexpr int ansi[] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return e2e::indexed(ansi[dos & 7] + (dos & 8));
-}
-
-std::string withoutTrailingBlanks(std::string text) {
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 // The scripted console's screen after the same DOS key bytes.
 console::ScreenGrid scriptedScreen(std::string_view keys) {
     testing_support::ScriptedPlatform p;
@@ -55,14 +45,14 @@ console::ScreenGrid scriptedScreen(std::string_view keys) {
 void expectScreen(const e2e::TerminalRun& run, std::string_view dosKeys) {
     const console::ScreenGrid expected = scriptedScreen(dosKeys);
     for (int y = 2; y <= 25; ++y)
-        EXPECT_EQ(withoutTrailingBlanks(run.rowText(y)), withoutTrailingBlanks(expected.rowText(y))) << "row " << y;
+        EXPECT_EQ(e2e::withoutTrailingBlanks(run.rowText(y)), e2e::withoutTrailingBlanks(expected.rowText(y))) << "row " << y;
     for (int y = 6; y <= 23; ++y) {
         for (int x = 1; x <= 80; ++x) {
             const console::Cell& cell = expected.at(x, y);
             const e2e::CellInfo shown = run.cell(x, y);
-            ASSERT_EQ(shown.background, terminalColour(console::backgroundOf(cell.attr))) << x << "," << y;
+            ASSERT_EQ(shown.background, e2e::terminalColour(console::backgroundOf(cell.attr))) << x << "," << y;
             if (cell.ch != ' ') {
-                ASSERT_EQ(shown.foreground, terminalColour(console::foregroundOf(cell.attr))) << x << "," << y;
+                ASSERT_EQ(shown.foreground, e2e::terminalColour(console::foregroundOf(cell.attr))) << x << "," << y;
             }
         }
     }

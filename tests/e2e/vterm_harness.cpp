@@ -78,6 +78,16 @@ const VTermScreenCallbacks screenCallbacks = {
 Colour indexed(int index) { return Colour{Colour::Kind::Indexed, index, 0}; }
 Colour rgb(std::uint32_t value) { return Colour{Colour::Kind::Rgb, 0, value}; }
 
+Colour terminalColour(int dos) {
+    constexpr int ansi[] = {0, 4, 2, 6, 1, 5, 3, 7};
+    return indexed(ansi[dos & 7] + (dos & 8));
+}
+
+std::string withoutTrailingBlanks(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 std::string describe(const Colour& colour) {
     char text[32];
     switch (colour.kind) {

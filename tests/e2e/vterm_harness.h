@@ -54,6 +54,10 @@ struct Colour {
 Colour indexed(int index);
 Colour rgb(std::uint32_t value);
 std::string describe(const Colour& colour);
+// A DOS colour number (0-15) as the terminal's 16 colours.
+Colour terminalColour(int dos);
+// The text without its trailing spaces.
+std::string withoutTrailingBlanks(std::string text);
 
 struct CellInfo {
     std::string text;  // UTF-8; a cell never written reads as " "
