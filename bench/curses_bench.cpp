@@ -8,14 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "console/terminal/renderer.h"
 #include "curses_screen.h"
-#include "salvari/browser.h"
+#include "measuring_backend.h"
 #include "support/fixture_database.h"
 #include "support/scripted_platform.h"
 
@@ -83,19 +81,6 @@ private:
     bool idleNext = true;
 };
 
-void runSalvari(const std::filesystem::path& folder, FrameRecorder& recorder) {
-    console::ScriptedClock clock;
-    console::TextConsole screen(recorder);
-    console::FileSystem files(folder);
-    testing_support::RecordingPrinter printer;
-    console::Platform platform{screen, files, clock, printer};
-    std::ostringstream out, err;
-    console::runProgram("salvari", platform, [](console::Platform& p) {
-        auto browser = std::make_unique<salvari::Browser>(p);
-        browser->run();
-    }, out, err);
-}
-
 // Real prose: the GPL cut to 60 characters a line, 400 lines.
 std::vector<std::string> proseLines() {
     std::ifstream text("/usr/share/common-licenses/GPL-3");
@@ -120,7 +105,8 @@ std::vector<Frame> gamesWindowFrames() {
     recorder.keys("games: Home", console::keys::home);
     recorder.keys("help: open", console::keys::f1);
     recorder.keys("help: close", console::keys::esc);
-    runSalvari(dir.path(), recorder);
+    console::ScriptedClock clock;
+    bench_support::runSalvari(recorder, clock, dir.path());
     return std::move(recorder.frames);
 }
 
@@ -138,7 +124,8 @@ std::vector<Frame> viewerFrames(bool textSized) {
     recorder.keys(mode + "Up", console::keys::up, 10);
     recorder.keys(mode + "PgDn", console::keys::pageDown, 5);
     recorder.keys(mode + "PgUp", console::keys::pageUp, 5);
-    runSalvari(dir.path(), recorder);
+    console::ScriptedClock clock;
+    bench_support::runSalvari(recorder, clock, dir.path());
     return std::move(recorder.frames);
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/code_page.h"
@@ -73,26 +74,38 @@ private:
     console::ScreenGrid shown;
 };
 
+// 500 game names, every third one starting "Toinen peli", the others "Peli numero".
+inline std::vector<std::string> fiveHundredGames() {
+    std::vector<std::string> names;
+    for (int g = 1; g <= 500; ++g) names.push_back((g % 3 ? "Peli numero " : "Toinen peli ") + std::to_string(g));
+    return names;
+}
+
+// Salvari run to its end in `workingDirectory`, its screen on `backend` and its time from `clock`.
+inline void runSalvari(console::ConsoleBackend& backend, console::Clock& clock,
+                       const std::filesystem::path& workingDirectory) {
+    console::TextConsole screen(backend);
+    console::FileSystem files(workingDirectory);
+    testing_support::RecordingPrinter printer;
+    console::Platform platform{screen, files, clock, printer};
+    std::ostringstream out, err;
+    console::runProgram("salvari", platform, [](console::Platform& p) {
+        auto browser = std::make_unique<salvari::Browser>(p);
+        browser->run();
+    }, out, err);
+}
+
 // The whole browser in a working directory, its keys queued on `keys` beforehand and every
 // update measured by `backend`.
 struct MeasuredBrowser {
-    explicit MeasuredBrowser(const std::filesystem::path& workingDirectory) : files(workingDirectory) {}
+    explicit MeasuredBrowser(std::filesystem::path workingDirectory) : folder(std::move(workingDirectory)) {}
 
-    void run() {
-        std::ostringstream out, err;
-        console::runProgram("salvari", platform, [](console::Platform& p) {
-            auto browser = std::make_unique<salvari::Browser>(p);
-            browser->run();
-        }, out, err);
-    }
+    void run() { runSalvari(backend, clock, folder); }
 
+    std::filesystem::path folder;
     console::ScriptedClock clock;
     console::ScriptedBackend keys{clock};
     MeasuringBackend backend{keys};
-    console::TextConsole console{backend};
-    console::FileSystem files;
-    testing_support::RecordingPrinter printer;
-    console::Platform platform{console, files, clock, printer};
 };
 
 }  // namespace bench_support

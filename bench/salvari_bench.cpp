@@ -5,25 +5,20 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "console/terminal/renderer.h"
+#include "measuring_backend.h"
 #include "salvari/browser.h"
 #include "support/fixture_database.h"
 #include "support/scripted_platform.h"
 
 using namespace testing_support;
+using bench_support::fiveHundredGames;
 
 namespace {
-
-std::vector<std::string> fiveHundredGames() {
-    std::vector<std::string> names;
-    for (int g = 1; g <= 500; ++g) names.push_back((g % 3 ? "Peli numero " : "Toinen peli ") + std::to_string(g));
-    return names;
-}
 
 void runToFirstFrame(benchmark::State& state, const std::vector<std::string>& settings) {
     ScriptedPlatform p;
@@ -96,17 +91,7 @@ void downInTheGamesWindow(benchmark::State& state) {
     recorder.script.insert(recorder.script.end(), {FrameRecorder::idle, 'x', FrameRecorder::idle});
     recorder.markAfter = static_cast<int>(keys.size()) + 1;
     recorder.script.insert(recorder.script.end(), {0, 'P', FrameRecorder::idle});
-    {
-        console::TextConsole screen(recorder);
-        console::FileSystem files(dir.path());
-        RecordingPrinter printer;
-        console::Platform platform{screen, files, clock, printer};
-        std::ostringstream out, err;
-        console::runProgram("salvari", platform, [](console::Platform& pf) {
-            auto browser = std::make_unique<salvari::Browser>(pf);
-            browser->run();
-        }, out, err);
-    }
+    bench_support::runSalvari(recorder, clock, dir.path());
     if (recorder.framesBeforeMark == 0 || recorder.framesBeforeMark >= recorder.frames.size()) {
         state.SkipWithError("no frames around the Down");
         return;

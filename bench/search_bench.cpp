@@ -16,15 +16,10 @@
 
 namespace {
 
+using bench_support::fiveHundredGames;
 using bench_support::MeasuredBrowser;
 using testing_support::FixtureDatabase;
 using testing_support::TempDir;
-
-std::vector<std::string> fiveHundredGames() {
-    std::vector<std::string> names;
-    for (int g = 1; g <= 500; ++g) names.push_back((g % 3 ? "Peli numero " : "Toinen peli ") + std::to_string(g));
-    return names;
-}
 
 // matchNames on its own: the scratch file written and read back, 500 progress lines drawn.
 void BM_MatchFiveHundredNames(benchmark::State& state) {
